@@ -1,0 +1,86 @@
+#include "widgets/Dialogs.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+namespace widgets {
+namespace {
+
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset) {
+  // The preset is the full path confirmed last time; it fills the name field.
+  if (!preset.isEmpty()) {
+    const QFileInfo info(preset);
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  return files.front();
+}
+
+}  // namespace
+
+std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& preset) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("*.ini"));
+  dialog.setDefaultSuffix(QStringLiteral("ini"));
+  // No overwrite question: a save updates the scheme's keys in place.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::ReadOnly, false);
+  return RunFileDialog(dialog, preset);
+}
+
+std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& preset,
+                                               const QString& folder) {
+  QFileDialog dialog(parent);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  // AnyFile: a name typed for a missing file is accepted and loads as an empty scheme.
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(QStringLiteral("Ini Files (*.ini)"));
+  if (preset.isEmpty() && !folder.isEmpty()) dialog.setDirectory(folder);
+  return RunFileDialog(dialog, preset);
+}
+
+std::optional<QColor> QtDialogs::Color(QWidget* parent, const QColor& initial) {
+  // Qt keeps the 16 custom colours from one opening to the next during the run.
+  const QColor chosen = QColorDialog::getColor(initial, parent);
+  if (!chosen.isValid()) return std::nullopt;
+  return chosen;
+}
+
+Answer QtDialogs::Confirm(QWidget* parent, const QString& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::NoButton,
+                  parent);
+  box.setTextFormat(Qt::PlainText);
+  // Action roles keep the buttons in this order on every desktop style.
+  QPushButton* yes = box.addButton(QStringLiteral("&Yes"), QMessageBox::ActionRole);
+  QPushButton* no = box.addButton(QStringLiteral("&No"), QMessageBox::ActionRole);
+  QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::ActionRole);
+  box.setDefaultButton(yes);
+  box.setEscapeButton(cancel);
+  box.adjustSize();
+  if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+    box.move(screen->geometry().center() - box.rect().center());
+  }
+  box.exec();
+  if (box.clickedButton() == yes) return Answer::Yes;
+  if (box.clickedButton() == no) return Answer::No;
+  return Answer::Cancel;
+}
+
+void QtDialogs::ShowError(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok, parent);
+  // The message comes from files and users: never markup.
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+}  // namespace widgets

@@ -1,0 +1,42 @@
+// Every dialog the window opens, behind one small interface: the program uses
+// the real Qt dialogs (QtDialogs), tests answer them without a person.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+namespace widgets {
+
+enum class Answer { Yes, No, Cancel };
+
+class Dialogs {
+ public:
+  virtual ~Dialogs() = default;
+
+  // The save-file dialog, its name field preset; nullopt when cancelled.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) = 0;
+  // The open-file dialog, its name field preset, opening in folder when preset is empty.
+  virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
+                                              const QString& folder) = 0;
+  // The colour dialog preset with initial; nullopt when cancelled.
+  virtual std::optional<QColor> Color(QWidget* parent, const QColor& initial) = 0;
+  // The "Confirm" question with Yes, No and Cancel.
+  virtual Answer Confirm(QWidget* parent, const QString& text) = 0;
+  // The error box: stop icon, OK button, plain text.
+  virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
+};
+
+class QtDialogs final : public Dialogs {
+ public:
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) override;
+  std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
+                                      const QString& folder) override;
+  std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;
+  Answer Confirm(QWidget* parent, const QString& text) override;
+  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+};
+
+}  // namespace widgets

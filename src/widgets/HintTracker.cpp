@@ -1,0 +1,75 @@
+#include "widgets/HintTracker.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QVariant>
+#include <QWidget>
+#include <QWindow>
+
+#include "scheme/HintText.h"
+#include "widgets/Text.h"
+
+namespace widgets {
+namespace {
+
+constexpr char kHintProperty[] = "velorinHint";
+
+}  // namespace
+
+void SetHint(QWidget* control, const QString& hint) {
+  control->setProperty(kHintProperty, hint);
+  control->setToolTip(PlainToolTip(ShortHint(hint)));
+}
+
+std::optional<QString> HintOf(const QWidget* control, QPoint local) {
+  if (const auto* source = dynamic_cast<const HintSource*>(control)) return source->HintAt(local);
+  const QVariant hint = control->property(kHintProperty);
+  if (!hint.isValid()) return std::nullopt;
+  return hint.toString();
+}
+
+QString ShortHint(const QString& hint) { return ToQString(scheme::ShortPart(ToBytes(hint))); }
+
+QString LongHint(const QString& hint) { return ToQString(scheme::LongPart(ToBytes(hint))); }
+
+HintTracker::HintTracker(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
+
+HintTracker::~HintTracker() { qApp->removeEventFilter(this); }
+
+void HintTracker::Evaluate(QWidget* under, QPoint globalPos) {
+  QString hint;
+  for (QWidget* w = under; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
+    if (const auto found = HintOf(w, w->mapFromGlobal(globalPos))) {
+      hint = LongHint(*found);
+      break;
+    }
+  }
+  if (hint == current_) return;
+  current_ = hint;
+  emit hintChanged();
+}
+
+bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
+  // Window-level events see every pointer movement, tracked or not, grabbed or not.
+  if (qobject_cast<QWindow*>(watched) == nullptr) return false;
+  switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Enter: {
+      const auto* pointer = static_cast<QSinglePointEvent*>(event);
+      const QPoint global = pointer->globalPosition().toPoint();
+      Evaluate(QApplication::widgetAt(global), global);
+      break;
+    }
+    case QEvent::Leave:
+      Evaluate(nullptr, {});
+      break;
+    default:
+      break;
+  }
+  return false;
+}
+
+}  // namespace widgets

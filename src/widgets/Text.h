@@ -1,0 +1,20 @@
+// The one crossing point between the model's Windows-1252 bytes and Qt's
+// Unicode strings. Hints and file contents stay bytes everywhere else.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace widgets {
+
+// Every byte maps to a character (0x81, 0x8D ... map to the C1 control of that number).
+[[nodiscard]] QString ToQString(std::string_view bytes);
+
+// Characters outside Windows-1252 become "?".
+[[nodiscard]] std::string ToBytes(const QString& text);
+
+// The hint text as a tooltip: plain text (never markup), its CR-separated lines kept.
+[[nodiscard]] QString PlainToolTip(const QString& text);
+
+}  // namespace widgets
