@@ -48,11 +48,12 @@ std::optional<std::int32_t> TryParse(std::string_view text) {
     ++i;
   }
   if (i == text.size()) return std::nullopt;
-  std::uint32_t magnitude = 0;
+  // 64 bits, so that a ten-digit text cannot wrap past the limit check.
+  std::uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + static_cast<std::uint32_t>(c - '0');
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
     if (magnitude > 2147483647u) return std::nullopt;
   }
   const auto value = static_cast<std::int32_t>(magnitude);
