@@ -1,0 +1,161 @@
+// The tree diagram as it paints and answers the pointer: fills, outlines,
+// circle corners that show what lies beneath, stacking after a partial
+// repaint, and tooltips that show the short part of an element's hint as text.
+#include <QHelpEvent>
+#include <QPainter>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QtTest>
+
+#include "scheme/TreeElement.h"
+#include "widgets/TreeDiagram.h"
+
+using scheme::ColorValue;
+
+namespace {
+
+constexpr ColorValue kRed = 255;
+constexpr ColorValue kGreen = 255 << 8;
+constexpr ColorValue kBlue = 255 << 16;
+
+std::size_t IndexOf(const scheme::ElementList& elements, const char* name) {
+  return scheme::FindElement(elements, name).value();
+}
+
+// What a tooltip shows, once its text is laid out as Qt lays it out.
+QString Rendered(const QString& toolTip) {
+  QTextDocument doc;
+  doc.setHtml(toolTip);
+  return doc.toPlainText();
+}
+
+}  // namespace
+
+class TreeDiagramTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    elements_ = scheme::DefaultElements();
+    diagram_ = std::make_unique<widgets::TreeDiagram>(elements_);
+    diagram_->resize(241, 591);
+    diagram_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(diagram_.get()));
+  }
+  void cleanup() {
+    QToolTip::hideText();
+    diagram_.reset();
+  }
+
+  void paintsPixels_data();
+  void paintsPixels();
+  void partialRepaintKeepsStacking();
+  void toolTipShowsShortPartAsText_data();
+  void toolTipShowsShortPartAsText();
+  void bareDiagramHasNoHintOrToolTip();
+
+ private:
+  void Color(const char* name, ColorValue value) {
+    elements_[IndexOf(elements_, name)].color = value;
+  }
+  QColor PanelBackground() const { return diagram_->palette().color(QPalette::Dark); }
+
+  scheme::ElementList elements_;
+  std::unique_ptr<widgets::TreeDiagram> diagram_;
+};
+
+void TreeDiagramTest::paintsPixels_data() {
+  QTest::addColumn<QPoint>("point");
+  QTest::addColumn<QString>("expected");  // "panel", "black" or an element name
+
+  // Path25 is red, Path19 green, Geburah blue, Kether blue, Path20 red.
+  QTest::newRow("bar filled with its colour") << QPoint(120, 380) << "Path25";
+  QTest::newRow("bar outline on its left edge") << QPoint(112, 380) << "black";
+  QTest::newRow("bar outline on its last column") << QPoint(128, 380) << "black";
+  QTest::newRow("right of a bar's bounds is the panel") << QPoint(130, 380) << "panel";
+  QTest::newRow("bar outline on its last row") << QPoint(100, 236) << "black";
+  QTest::newRow("circle centre filled") << QPoint(120, 36) << "Kether";
+  QTest::newRow("circle corner shows the panel") << QPoint(86, 6) << "panel";
+  QTest::newRow("circle corner shows an earlier bar") << QPoint(74, 228) << "Path19";
+  QTest::newRow("circle inside its centred square") << QPoint(40, 228) << "Geburah";
+  QTest::newRow("later ellipse covers an earlier circle") << QPoint(170, 255) << "Path20";
+}
+
+void TreeDiagramTest::paintsPixels() {
+  QFETCH(QPoint, point);
+  QFETCH(QString, expected);
+  Color("Path25", kRed);
+  Color("Path19", kGreen);
+  Color("Geburah", kBlue);
+  Color("Kether", kBlue);
+  Color("Path20", kRed | 0x7F000000);  // bits 24-31 do not change the paint
+  Color("Chesed", kGreen);
+
+  const QImage image = diagram_->grab().toImage();
+  QColor want;
+  if (expected == "panel") {
+    want = PanelBackground();
+  } else if (expected == "black") {
+    want = Qt::black;
+  } else {
+    want = widgets::PaintColor(elements_[IndexOf(elements_, qPrintable(expected))].color);
+  }
+  QCOMPARE(image.pixelColor(point).rgb(), want.rgb());
+}
+
+void TreeDiagramTest::partialRepaintKeepsStacking() {
+  // Repaint only Chesed's bounds, as a recolouring does: the panel first, then
+  // every element reaching into them in list order, so Path20 stays on top.
+  Color("Path20", kRed);
+  Color("Chesed", kBlue);
+  const std::size_t chesed = IndexOf(elements_, "Chesed");
+  const QRect dirty = widgets::TreeDiagram::ElementRect(elements_[chesed]);
+  const QImage image = diagram_->grab(dirty).toImage();
+  const auto at = [&](int x, int y) { return image.pixelColor(QPoint(x, y) - dirty.topLeft()).rgb(); };
+
+  QCOMPARE(at(200, 228), QColor(Qt::blue).rgb());    // Chesed's new fill
+  QCOMPARE(at(170, 255), QColor(Qt::red).rgb());     // Path20 still above it
+  QCOMPARE(at(166, 198), PanelBackground().rgb());   // the corner: panel again
+}
+
+void TreeDiagramTest::toolTipShowsShortPartAsText_data() {
+  QTest::addColumn<QPoint>("point");
+  QTest::addColumn<QByteArray>("hint");
+  QTest::addColumn<QString>("shown");
+
+  QTest::newRow("built-in path hint, three lines")
+      << QPoint(120, 380) << QByteArray() << "25-Samekh\nProp\nS - 60";
+  QTest::newRow("hint that looks like markup stays text")
+      << QPoint(120, 380) << QByteArray("<b>bold</b>\r<img src=x>|long") << "<b>bold</b>\n<img src=x>";
+  QTest::newRow("hint without bar shows it whole")
+      << QPoint(120, 380) << QByteArray("just this") << "just this";
+  QTest::newRow("overlap: later element's hint")
+      << QPoint(120, 66) << QByteArray() << "1-Kether\nCrown";
+  QTest::newRow("corner of a circle's bounds still its hint")
+      << QPoint(85, 5) << QByteArray() << "1-Kether\nCrown";
+  QTest::newRow("Windows-1252 byte shown as its character")
+      << QPoint(120, 380) << QByteArray("\xC6on|x") << QString::fromUtf8("Æon");
+}
+
+void TreeDiagramTest::toolTipShowsShortPartAsText() {
+  QFETCH(QPoint, point);
+  QFETCH(QByteArray, hint);
+  QFETCH(QString, shown);
+  if (!hint.isEmpty()) elements_[IndexOf(elements_, "Path25")].hint = hint.toStdString();
+
+  QHelpEvent event(QEvent::ToolTip, point, diagram_->mapToGlobal(point));
+  QApplication::sendEvent(diagram_.get(), &event);
+  QVERIFY(QToolTip::isVisible());
+  QCOMPARE(Rendered(QToolTip::text()), shown);
+}
+
+void TreeDiagramTest::bareDiagramHasNoHintOrToolTip() {
+  const QPoint bare(20, 20);
+  QVERIFY(!diagram_->HintAt(bare).has_value());
+  QHelpEvent event(QEvent::ToolTip, bare, diagram_->mapToGlobal(bare));
+  QApplication::sendEvent(diagram_.get(), &event);
+  QVERIFY(!QToolTip::isVisible());
+}
+
+QTEST_MAIN(TreeDiagramTest)
+#include "tst_TreeDiagram.moc"
