@@ -1,0 +1,548 @@
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolButton>
+#include <cstdlib>
+
+#include "Unit2.h"
+#include "scheme/ColorValue.h"
+#include "scheme/Errors.h"
+#include "scheme/HintText.h"
+#include "scheme/SchemeFile.h"
+#include "widgets/Dialogs.h"
+#include "widgets/DragTracker.h"
+#include "widgets/ErrorBox.h"
+#include "widgets/HintTracker.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/Panel.h"
+#include "widgets/SpinButton.h"
+#include "widgets/Text.h"
+#include "widgets/ToolTipStyle.h"
+#include "widgets/TreeDiagram.h"
+#include "widgets/UpDown.h"
+
+using widgets::ToBytes;
+using widgets::ToQString;
+
+namespace {
+
+constexpr int kClientWidth = 451;
+constexpr int kClientHeight = 610;
+constexpr int kStatusBarHeight = 19;
+constexpr int kDiagramWidth = 241;
+constexpr int kColorPanelHeight = 129;
+
+QFont WindowFont(int pixelHeight, bool bold = false) {
+  // The classic dialog font where installed, otherwise the desktop's sans serif
+  // at the same pixel height, so the fixed layout holds.
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelHeight);
+  font.setBold(bold);
+  return font;
+}
+
+// A box's number as the panel reads it: blanks and control characters
+// trimmed at both ends, unreadable text counting as 0.
+std::int32_t BoxNumber(const widgets::MaskEdit* box) {
+  const std::string text = ToBytes(box->text());
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
+  return scheme::ParseIntOr(std::string_view(text).substr(begin, end - begin), 0);
+}
+
+// The number a box shows: its whole text with the blanks removed, read strictly.
+std::int32_t ShownNumber(const widgets::MaskEdit* box) {
+  std::string text = ToBytes(box->text());
+  std::erase(text, ' ');
+  return scheme::ParseInt(text);
+}
+
+std::int32_t Distance255(std::int32_t c) { return std::abs(c - 255); }
+
+QIcon CopyIcon() {
+  QIcon icon = QIcon::fromTheme(QStringLiteral("edit-copy"));
+  if (!icon.isNull()) return icon;
+  // Two overlapping sheets, drawn in the button-text colour.
+  QPixmap pixmap(16, 16);
+  pixmap.fill(Qt::transparent);
+  QPainter painter(&pixmap);
+  const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+  const QColor paper = QApplication::palette().color(QPalette::Base);
+  painter.setPen(ink);
+  painter.setBrush(paper);
+  painter.drawRect(1, 1, 9, 10);
+  painter.drawRect(5, 4, 9, 10);
+  return QIcon(pixmap);
+}
+
+struct FinallyClear {
+  bool& flag;
+  ~FinallyClear() { flag = false; }
+};
+
+// Paths are handed to the model in the file system's own encoding.
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace
+
+TForm1::TForm1(widgets::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), dialogs_(dialogs), elements_(scheme::DefaultElements()) {
+  CreateControls();
+  FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+  setObjectName(QStringLiteral("Form1"));
+  setWindowTitle(QStringLiteral("Velorin"));
+  setFont(WindowFont(11));
+  setBackgroundRole(QPalette::Dark);
+  setAutoFillBackground(true);
+  move(386, 216);
+  resize(kClientWidth, kClientHeight);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setSizeGripEnabled(true);
+
+  Panel1 = new widgets::TreeDiagram(elements_, this);
+  Panel1->setObjectName(QStringLiteral("Panel1"));
+
+  Panel2 = new widgets::Panel(QPalette::Button, widgets::Bevel::None, widgets::Bevel::None, this);
+  Panel2->setObjectName(QStringLiteral("Panel2"));
+  Panel4 = new widgets::Panel(QPalette::Button, widgets::Bevel::Raised, widgets::Bevel::Lowered,
+                              Panel2);
+  Panel4->setObjectName(QStringLiteral("Panel4"));
+  Panel3 = new widgets::Panel(QPalette::Button, widgets::Bevel::Raised, widgets::Bevel::None,
+                              Panel2);
+  Panel3->setObjectName(QStringLiteral("Panel3"));
+
+  HintMemo = new QPlainTextEdit(Panel3);
+  HintMemo->setObjectName(QStringLiteral("HintMemo"));
+  HintMemo->setFrameShape(QFrame::NoFrame);
+  HintMemo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  HintMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  HintMemo->setFocusPolicy(Qt::ClickFocus);
+  HintMemo->setTabChangesFocus(true);
+  HintMemo->setPlainText(QStringLiteral("HintMemo"));
+
+  PathName = new QLabel(Panel4);
+  PathName->setObjectName(QStringLiteral("PathName"));
+  PathName->setFont(WindowFont(13, true));
+  PathName->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  PathName->setTextFormat(Qt::PlainText);
+
+  Bevel1 = new QFrame(Panel4);
+  Bevel1->setObjectName(QStringLiteral("Bevel1"));
+  Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
+  Bevel1->setGeometry(4, 20, 201, 77);
+
+  struct Row {
+    widgets::MaskEdit*& edit;
+    widgets::UpDown*& upDown;
+    widgets::SpinButton*& spin;
+    QLabel*& label;
+    int n;
+    int top;
+    const char* caption;
+    const char* hint;
+  };
+  const Row rows[] = {
+      {Edit1, UpDown1, SpinButton1, Label1, 1, 24, "Blue", "Blue value"},
+      {Edit2, UpDown2, SpinButton2, Label2, 2, 48, "Green", "Green value"},
+      {Edit3, UpDown3, SpinButton3, Label3, 3, 72, "Red", "Red value"},
+  };
+  for (const Row& row : rows) {
+    const QString n = QString::number(row.n);
+    row.edit = new widgets::MaskEdit(Panel4);
+    row.edit->setObjectName(QStringLiteral("Edit") + n);
+    row.edit->setGeometry(8, row.top, 33, 21);
+    widgets::SetHint(row.edit, QString::fromLatin1(row.hint));
+
+    row.upDown = new widgets::UpDown(Panel4);
+    row.upDown->setObjectName(QStringLiteral("UpDown") + n);
+    row.upDown->setGeometry(41, row.top, 12, 21);
+    row.upDown->setBuddy(row.edit);
+
+    row.spin = new widgets::SpinButton(Panel4);
+    row.spin->setObjectName(QStringLiteral("SpinButton") + n);
+    row.spin->setGeometry(56, row.top, 15, 21);
+
+    row.label = new QLabel(QString::fromLatin1(row.caption), Panel4);
+    row.label->setObjectName(QStringLiteral("Label") + n);
+    row.label->move(80, row.top + 4);
+    row.label->adjustSize();
+  }
+
+  const auto makeHexBox = [this](const char* name, int top, const char* hint) {
+    auto* box = new QLineEdit(Panel4);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setReadOnly(true);
+    box->setGeometry(120, top, 57, 21);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
+    box->setPalette(palette);
+    widgets::SetHint(box, QString::fromLatin1(hint));
+    return box;
+  };
+  const auto makeCopyButton = [this](const char* name, int top, const char* hint) {
+    auto* button = new QToolButton(Panel4);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(CopyIcon());
+    button->setGeometry(180, top, 23, 23);
+    widgets::SetHint(button, QString::fromLatin1(hint));
+    return button;
+  };
+  PathColorHex = makeHexBox("PathColorHex", 36, "HTML color value");
+  SpeedButton1 = makeCopyButton("SpeedButton1", 36, "Copy color to clipboard");
+  InvertedColor = makeHexBox("InvertedColor", 64, "Inverted HTML color value");
+  SpeedButton2 = makeCopyButton("SpeedButton2", 64, "Copy inverted color to clipboard");
+
+  const auto makeButton = [this](const char* name, int left, int width, const char* caption,
+                                 const char* hint) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), Panel4);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(left, 100, width, 23);
+    button->setAutoDefault(false);
+    widgets::SetHint(button, QString::fromLatin1(hint));
+    return button;
+  };
+  Button1 = makeButton("Button1", 4, 55, "Save", "Save colors");
+  Button2 = makeButton("Button2", 60, 55, "Load", "Load colors");
+  Button4 = makeButton("Button4", 116, 55, "Color...", "Color dialog");
+  Button3 = makeButton("Button3", 172, 33, "?", "Hints");
+
+  QWidget* tabOrder[] = {Edit1, Edit2, Edit3, PathColorHex, InvertedColor,
+                         Button1, Button2, Button4, Button3};
+  for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+    setTabOrder(tabOrder[i - 1], tabOrder[i]);
+  }
+
+  for (QWidget* control : findChildren<QWidget*>()) {
+    control->setToolTipDuration(widgets::TreeDiagram::kToolTipDisplayMs);
+  }
+
+  // Handlers, each through the guard.
+  const auto guarded = [this](void (TForm1::*handler)()) {
+    return [this, handler] { Guard([this, handler] { (this->*handler)(); }); };
+  };
+  connect(UpDown1, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
+  connect(UpDown2, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
+  connect(UpDown3, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
+  connect(SpinButton1, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton1UpClick));
+  connect(SpinButton1, &widgets::SpinButton::downClick, this,
+          guarded(&TForm1::SpinButton1DownClick));
+  connect(SpinButton2, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton2UpClick));
+  connect(SpinButton2, &widgets::SpinButton::downClick, this,
+          guarded(&TForm1::SpinButton2DownClick));
+  connect(SpinButton3, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton3UpClick));
+  connect(SpinButton3, &widgets::SpinButton::downClick, this,
+          guarded(&TForm1::SpinButton3DownClick));
+  connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
+  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TForm1::SpeedButton1Click));
+  connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TForm1::SpeedButton2Click));
+  connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
+  connect(Button1, &QPushButton::clicked, this,
+          [this] { Guard([this] { ToolbarButton971Click(); }); });
+  connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::ToolbarButton972Click));
+  connect(Panel1, &widgets::TreeDiagram::elementPressed, this,
+          [this](std::size_t element, QPoint globalPos) {
+            Guard([&] { KeterMouseDown(element, globalPos); });
+          });
+
+  drag_ = std::make_unique<widgets::DragTracker>(
+      [this](QWidget* control, QPoint local) { return KetherDragOver(control, local); },
+      [this](QWidget* control, QPoint local) {
+        Guard([&] { KetherDragDrop(control, local); });
+      },
+      this);
+
+  LayoutControls();
+  Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::FormCreate() {
+  widgets::UseToolTipTiming();
+  hints_ = std::make_unique<widgets::HintTracker>();
+  connect(hints_.get(), &widgets::HintTracker::hintChanged, this,
+          [this] { Guard([this] { ShowCurrentHint(); }); });
+  currentShape_ = scheme::kKether;
+  QPalette memo = HintMemo->palette();
+  memo.setColor(QPalette::Text, Qt::black);
+  HintMemo->setPalette(memo);
+
+  // Start-up steps of the colour panel; the boxes get their change handler only now.
+  ShowCurrentColor();
+  for (auto [box, upDown] : {std::pair{Edit1, UpDown1}, {Edit2, UpDown2}, {Edit3, UpDown3}}) {
+    upDown->setPosition(scheme::ParseIntOr(ToBytes(box->text()), 0));
+    connect(box, &QLineEdit::textChanged, this, [this] { Guard([this] { Edit1Change(); }); });
+  }
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutControls();
+}
+
+void TForm1::LayoutControls() {
+  const int w = width();
+  const int above = std::max(0, height() - kStatusBarHeight);
+  StatusBar1->setGeometry(0, above, w, kStatusBarHeight);
+  Panel1->setGeometry(0, 0, kDiagramWidth, above);
+  const int rightWidth = std::max(0, w - kDiagramWidth);
+  Panel2->setGeometry(kDiagramWidth, 0, rightWidth, above);
+  Panel4->setGeometry(0, 0, rightWidth, kColorPanelHeight);
+  Panel3->setGeometry(0, kColorPanelHeight, rightWidth, std::max(0, above - kColorPanelHeight));
+  HintMemo->setGeometry(Panel3->InnerRect());
+  PathName->setGeometry(2, 2, std::max(0, rightWidth - 4), 16);
+}
+
+bool TForm1::Guard(const std::function<void()>& handler) {
+  return widgets::RunGuarded(dialogs_, this, handler);
+}
+
+void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
+  RecolorElement(index, color);
+}
+
+void TForm1::RecolorElement(std::size_t index, scheme::ColorValue color) {
+  elements_.at(index).color = color;
+  Panel1->RepaintElement(index);
+}
+
+// --- Hint display -----------------------------------------------------------
+
+void TForm1::ShowCurrentHint() {
+  const QString display = ToQString(scheme::DisplayForm(elements_[currentShape_].hint));
+  HintMemo->setPlainText(display);
+  StatusBar1->showMessage(display);
+}
+
+// --- Colour panel -----------------------------------------------------------
+
+void TForm1::ShowCurrentColor() {
+  const scheme::TreeElement& shape = elements_[currentShape_];
+  const scheme::Bgr c = scheme::Components(shape.color);
+  {
+    // The panel's own writes must not apply themselves again.
+    const QSignalBlocker b1(Edit1), b2(Edit2), b3(Edit3);
+    Edit1->setBoxText(ToQString(scheme::ComponentText(c.blue)));
+    Edit2->setBoxText(ToQString(scheme::ComponentText(c.green)));
+    Edit3->setBoxText(ToQString(scheme::ComponentText(c.red)));
+  }
+  PathName->setText(ToQString(shape.name));
+  PathColorHex->setText(ToQString(scheme::HexForm(shape.color)));
+  InvertedColor->setText(ToQString(scheme::HexForm(scheme::Inverse(shape.color))));
+}
+
+void TForm1::ApplyColorValues() {
+  const scheme::ColorValue v =
+      scheme::Compose(BoxNumber(Edit1), BoxNumber(Edit2), BoxNumber(Edit3));
+  if (v != elements_[currentShape_].color) {
+    RecolorElement(currentShape_, v);
+    modified_ = true;
+  }
+  ShowCurrentColor();
+  UpDown1->setPosition(BoxNumber(Edit1));
+  UpDown2->setPosition(BoxNumber(Edit2));
+  UpDown3->setPosition(BoxNumber(Edit3));
+  PaintPreview();
+}
+
+void TForm1::PaintPreview() {
+  // Background in the element's colour, text in the inverse of what the boxes show.
+  const scheme::ColorValue text = scheme::Compose(Distance255(ShownNumber(Edit1)),
+                                                  Distance255(ShownNumber(Edit2)),
+                                                  Distance255(ShownNumber(Edit3)));
+  QPalette memo = HintMemo->palette();
+  memo.setColor(QPalette::Base, widgets::PaintColor(elements_[currentShape_].color));
+  memo.setColor(QPalette::Text, widgets::PaintColor(text));
+  HintMemo->setPalette(memo);
+}
+
+void TForm1::Edit1Change() { ApplyColorValues(); }
+
+void TForm1::UpDown1Click() { ApplyColorValues(); }
+
+void TForm1::LargeStep(widgets::MaskEdit* box, int delta) {
+  // The step never stops at a bound: 246 stays, only 245 reaches 255.
+  const std::int64_t n = static_cast<std::int64_t>(BoxNumber(box)) + delta;
+  if (n < 0 || n > 255) return;
+  box->setBoxText(QString::number(n));  // the box's change runs ApplyColorValues
+}
+
+void TForm1::SpinButton1UpClick() { LargeStep(Edit1, +10); }
+void TForm1::SpinButton1DownClick() { LargeStep(Edit1, -10); }
+void TForm1::SpinButton2UpClick() { LargeStep(Edit2, +10); }
+void TForm1::SpinButton2DownClick() { LargeStep(Edit2, -10); }
+void TForm1::SpinButton3UpClick() { LargeStep(Edit3, +10); }
+void TForm1::SpinButton3DownClick() { LargeStep(Edit3, -10); }
+
+void TForm1::Button4Click() {
+  const auto chosen =
+      dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
+  if (!chosen) return;
+  RecolorElement(currentShape_, scheme::Compose(chosen->blue(), chosen->green(), chosen->red()));
+  modified_ = true;
+  ShowCurrentColor();
+  ApplyColorValues();
+}
+
+void TForm1::SpeedButton1Click() {
+  if (PathColorHex->hasSelectedText()) {
+    QApplication::clipboard()->setText(PathColorHex->selectedText());
+  }
+}
+
+void TForm1::SpeedButton2Click() {
+  if (InvertedColor->hasSelectedText()) {
+    QApplication::clipboard()->setText(InvertedColor->selectedText());
+  }
+}
+
+// --- Selection and drag-and-drop ---------------------------------------------
+
+void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
+  currentShape_ = element;
+  ShowCurrentColor();
+  ApplyColorValues();
+  PaintPreview();
+  const QString display = ToQString(scheme::DisplayForm(elements_[element].hint));
+  HintMemo->setPlainText(display);
+  dragSource_ = element;
+  drag_->start(Panel1, globalPos);
+  StatusBar1->showMessage(display);
+}
+
+bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
+  // Every element accepts a dragged element's colour, and so does the status bar.
+  if (!dragSource_) return false;
+  if (control == Panel1) return Panel1->ElementAt(local).has_value();
+  for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
+    if (w == StatusBar1) return true;
+  }
+  return false;
+}
+
+void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
+  const auto target = control == Panel1 ? Panel1->ElementAt(local) : std::nullopt;
+  if (!target || !dragSource_) throw widgets::InvalidCastError();
+  RecolorElement(*target, elements_[*dragSource_].color);
+  currentShape_ = *target;
+  ShowCurrentColor();
+  ApplyColorValues();
+  modified_ = true;
+}
+
+// --- Scheme files -----------------------------------------------------------
+
+void TForm1::SetSchemeCaption(const QString& path) {
+  setWindowTitle(QStringLiteral("Velorin - ") +
+                 QString::fromStdString(scheme::SchemeName(path.toStdString())));
+}
+
+bool TForm1::ToolbarButton971Click() {
+  const auto path = dialogs_.SaveFileName(this, lastSavePath_);
+  if (!path) return false;
+  lastSavePath_ = *path;
+  SetSchemeCaption(*path);
+  try {
+    scheme::SaveScheme(NativePath(*path), elements_);
+  } catch (const scheme::WriteError&) {
+    // The model's message carries the path as bytes; show it as the user typed it.
+    // A failed save keeps Modified, so the next close still asks.
+    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(*path));
+  }
+  modified_ = false;
+  return true;
+}
+
+void TForm1::ToolbarButton972Click() {
+  const auto path = dialogs_.OpenFileName(this, lastOpenPath_, ExampleSchemeFolder());
+  if (!path) return;
+  lastOpenPath_ = *path;
+  SetSchemeCaption(*path);
+  const FinallyClear clear{modified_};
+  struct RepaintAll {
+    QWidget* diagram;
+    ~RepaintAll() { diagram->update(); }
+  } repaint{Panel1};
+  scheme::LoadScheme(NativePath(*path), elements_);
+  currentShape_ = scheme::kKether;
+  ShowCurrentColor();
+  ApplyColorValues();
+}
+
+QString TForm1::ExampleSchemeFolder() {
+  const QDir programDir(QCoreApplication::applicationDirPath());
+  QStringList candidates{programDir.filePath(QStringLiteral("../share/velorin/schemes"))};
+#ifdef VELORIN_SOURCE_SCHEMES
+  candidates << QStringLiteral(VELORIN_SOURCE_SCHEMES);
+#endif
+  for (const QString& candidate : candidates) {
+    const QFileInfo info(candidate);
+    if (info.isDir()) return info.canonicalFilePath();
+  }
+  return {};
+}
+
+// --- Help and closing -------------------------------------------------------
+
+void TForm1::Button3Click() {
+  if (help_ == nullptr) return;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
+}
+
+bool TForm1::FormCloseQuery() {
+  if (!modified_) return true;
+  // The question is modal: a running drag ends here without a drop.
+  drag_->cancel();
+  switch (dialogs_.Confirm(this, QStringLiteral("Save changes?"))) {
+    case widgets::Answer::No:
+      return true;
+    case widgets::Answer::Cancel:
+      return false;
+    case widgets::Answer::Yes: {
+      // Only a save that happened lets the window close: a cancelled file
+      // dialog or a failed write keeps the unsaved scheme.
+      bool saved = false;
+      Guard([&] { saved = ToolbarButton971Click(); });
+      return saved;
+    }
+  }
+  return false;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  Guard([&] { mayClose = FormCloseQuery(); });
+  if (!mayClose) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}

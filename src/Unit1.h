@@ -1,0 +1,144 @@
+// TForm1, the main window: the tree diagram on the left, the colour panel and
+// the hint display on the right, a status bar below. It owns the scheme (the
+// 32 elements) and the two pieces of window state, CurrentShape and Modified.
+// Every colour change passes through ShowCurrentColor (colour to panel) and
+// ApplyColorValues (panel to colour). Every handler runs through one guard
+// that shows a failure in the error box and keeps the program running.
+#pragma once
+
+#include <QWidget>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "scheme/TreeElement.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStatusBar;
+class QToolButton;
+class QFrame;
+
+namespace widgets {
+class Dialogs;
+class DragTracker;
+class HintTracker;
+class MaskEdit;
+class Panel;
+class SpinButton;
+class TreeDiagram;
+class UpDown;
+}  // namespace widgets
+
+class TForm2;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+ public:
+  // dialogs answers every dialog the window opens; it must outlive the window.
+  explicit TForm1(widgets::Dialogs& dialogs, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  void SetHelpWindow(TForm2* help) { help_ = help; }
+
+  [[nodiscard]] const scheme::ElementList& Elements() const { return elements_; }
+  [[nodiscard]] std::size_t CurrentShape() const { return currentShape_; }
+  [[nodiscard]] bool Modified() const { return modified_; }
+  // Recolours one element (as a scheme change from outside the panel would); leaves Modified.
+  void SetElementColor(std::size_t index, scheme::ColorValue color);
+
+  // Asked before the window closes and before the desktop session ends:
+  // false keeps the program running.
+  [[nodiscard]] bool FormCloseQuery();
+
+  // The folder of the example schemes shipped with the program, or empty.
+  [[nodiscard]] static QString ExampleSchemeFolder();
+
+ signals:
+  // The window has closed for good: the program ends.
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void CreateControls();
+  void FormCreate();
+  void LayoutControls();
+
+  void ShowCurrentHint();
+  void ShowCurrentColor();
+  void ApplyColorValues();
+  void PaintPreview();
+
+  void Edit1Change();
+  void UpDown1Click();
+  void LargeStep(widgets::MaskEdit* box, int delta);
+  void SpinButton1UpClick();
+  void SpinButton1DownClick();
+  void SpinButton2UpClick();
+  void SpinButton2DownClick();
+  void SpinButton3UpClick();
+  void SpinButton3DownClick();
+  void Button4Click();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void Button3Click();
+
+  void KeterMouseDown(std::size_t element, QPoint globalPos);
+  [[nodiscard]] bool KetherDragOver(QWidget* control, QPoint local) const;
+  void KetherDragDrop(QWidget* control, QPoint local);
+
+  // Save and Load. Save returns whether the scheme was written.
+  bool ToolbarButton971Click();
+  void ToolbarButton972Click();
+  void SetSchemeCaption(const QString& path);
+
+  void RecolorElement(std::size_t index, scheme::ColorValue color);
+  bool Guard(const std::function<void()>& handler);
+
+  widgets::Dialogs& dialogs_;
+  scheme::ElementList elements_;
+  std::size_t currentShape_ = scheme::kKether;
+  bool modified_ = false;
+  std::optional<std::size_t> dragSource_;
+  QString lastSavePath_;
+  QString lastOpenPath_;
+  TForm2* help_ = nullptr;
+
+  QStatusBar* StatusBar1 = nullptr;
+  widgets::TreeDiagram* Panel1 = nullptr;
+  widgets::Panel* Panel2 = nullptr;
+  widgets::Panel* Panel3 = nullptr;
+  widgets::Panel* Panel4 = nullptr;
+  QPlainTextEdit* HintMemo = nullptr;
+  QLabel* PathName = nullptr;
+  QFrame* Bevel1 = nullptr;
+  widgets::MaskEdit* Edit1 = nullptr;
+  widgets::MaskEdit* Edit2 = nullptr;
+  widgets::MaskEdit* Edit3 = nullptr;
+  widgets::UpDown* UpDown1 = nullptr;
+  widgets::UpDown* UpDown2 = nullptr;
+  widgets::UpDown* UpDown3 = nullptr;
+  widgets::SpinButton* SpinButton1 = nullptr;
+  widgets::SpinButton* SpinButton2 = nullptr;
+  widgets::SpinButton* SpinButton3 = nullptr;
+  QLabel* Label1 = nullptr;
+  QLabel* Label2 = nullptr;
+  QLabel* Label3 = nullptr;
+  QLineEdit* PathColorHex = nullptr;
+  QLineEdit* InvertedColor = nullptr;
+  QToolButton* SpeedButton1 = nullptr;
+  QToolButton* SpeedButton2 = nullptr;
+  QPushButton* Button1 = nullptr;
+  QPushButton* Button2 = nullptr;
+  QPushButton* Button3 = nullptr;
+  QPushButton* Button4 = nullptr;
+
+  std::unique_ptr<widgets::HintTracker> hints_;
+  std::unique_ptr<widgets::DragTracker> drag_;
+};

@@ -1,0 +1,63 @@
+#include "Unit2.h"
+
+#include <QPlainTextEdit>
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Help"));
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(11);
+  setFont(font);
+  move(26, 44);
+  resize(212, 271);
+
+  Memo1 = new QPlainTextEdit(this);
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setReadOnly(true);
+  Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPalette palette = Memo1->palette();
+  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+  palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
+  Memo1->setPalette(palette);
+  Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
+  Memo1->setGeometry(rect());
+}
+
+QStringList TForm2::HelpLines() {
+  return {
+      QStringLiteral("Velorin version 1.0"),
+      QString(),
+      QStringLiteral("Hints:"),
+      QString(),
+      QStringLiteral("Load King Scale.ini for an example."),
+      QString(),
+      QStringLiteral("You can drag Colors from one object to "),
+      QStringLiteral("another."),
+      QString(),
+      QStringLiteral("Click on an object to view its color "),
+      QStringLiteral("settings."),
+      QString(),
+      QStringLiteral("Key into value, or use the spinners or the "),
+      QStringLiteral("Color Common Dialog to set colors. The "),
+      QStringLiteral("larger Spinners step by ten."),
+      QString(),
+      QStringLiteral("You can use the HTML Hex color codes "),
+      QStringLiteral("to create Qabalisticly color coded Web "),
+      QStringLiteral("pages. :)"),
+      QString(),
+      QStringLiteral("If you edit the .ini files for a particular "),
+      QStringLiteral("scheme you can customize the Hint data "),
+      QStringLiteral("that displays for each object.  This "),
+      QStringLiteral("information is loaded when you load an "),
+      QStringLiteral(".ini file.  Saving a new .ini file scheme "),
+      QStringLiteral("saves the default Hint data with the "),
+      QStringLiteral("scheme."),
+  };
+}
+
+void TForm2::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  Memo1->setGeometry(rect());
+}

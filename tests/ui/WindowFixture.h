@@ -1,0 +1,80 @@
+// A main window on the offscreen platform with its dialogs answered by
+// FakeDialogs, and short ways to reach its controls by name and to act on
+// them as a user would.
+#pragma once
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QtTest>
+#include <memory>
+
+#include "FakeDialogs.h"
+#include "Unit1.h"
+#include "scheme/TreeElement.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/TreeDiagram.h"
+#include "widgets/Text.h"
+
+struct Window {
+  FakeDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+
+  Window() : form(std::make_unique<TForm1>(dialogs)) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
+  }
+  ~Window() {
+    // Close without the question: the tests that check it call close() themselves.
+    form->hide();
+  }
+
+  template <typename T = QWidget>
+  T* Find(const char* name) const {
+    T* found = form->findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no control %s", name);
+    return found;
+  }
+  widgets::MaskEdit* Box(int n) const {
+    return Find<widgets::MaskEdit>(n == 1 ? "Edit1" : n == 2 ? "Edit2" : "Edit3");
+  }
+  widgets::TreeDiagram* Diagram() const { return Find<widgets::TreeDiagram>("Panel1"); }
+  QPlainTextEdit* Memo() const { return Find<QPlainTextEdit>("HintMemo"); }
+  QStatusBar* Status() const { return Find<QStatusBar>("StatusBar1"); }
+  QString Hex() const { return Find<QLineEdit>("PathColorHex")->text(); }
+  QString InverseHex() const { return Find<QLineEdit>("InvertedColor")->text(); }
+  QString Name() const { return Find<QLabel>("PathName")->text(); }
+  QStringList Boxes() const { return {Box(1)->text(), Box(2)->text(), Box(3)->text()}; }
+
+  std::size_t Index(const char* name) const {
+    return scheme::FindElement(form->Elements(), name).value();
+  }
+  scheme::ColorValue ColorOf(const char* name) const {
+    return form->Elements()[Index(name)].color;
+  }
+  // The centre of an element's bounds, or a given point, in diagram coordinates.
+  QPoint Centre(const char* name) const {
+    return widgets::TreeDiagram::ElementRect(form->Elements()[Index(name)]).center();
+  }
+  QColor MemoBase() const { return Memo()->palette().color(QPalette::Base); }
+  QColor MemoText() const { return Memo()->palette().color(QPalette::Text); }
+
+  void Press(const char* name, Qt::MouseButton button = Qt::LeftButton) const {
+    QTest::mousePress(Diagram(), button, Qt::NoModifier, Centre(name));
+  }
+  void Release(QWidget* over, QPoint at, Qt::MouseButton button = Qt::LeftButton) const {
+    QTest::mouseMove(over, at);
+    QTest::mouseRelease(over, button, Qt::NoModifier, at);
+  }
+  void Click(const char* name) const {
+    Press(name);
+    Release(Diagram(), Centre(name));
+  }
+};
+
+inline QString Display(const std::string& hint) {
+  return widgets::ToQString(scheme::DisplayForm(hint));
+}

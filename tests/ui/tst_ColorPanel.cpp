@@ -1,0 +1,229 @@
+// The colour panel driven as a user drives it: typing into the boxes, the
+// up-down arrows, the large spinners, the colour dialog and the copy buttons;
+// each checked on the boxes, the hex boxes, the element, the preview and Modified.
+#include <QClipboard>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "WindowFixture.h"
+#include "scheme/ColorValue.h"
+#include "widgets/SpinButton.h"
+#include "widgets/UpDown.h"
+
+using scheme::Compose;
+
+namespace {
+
+void SelectAllAndType(widgets::MaskEdit* box, const QString& keys) {
+  box->setFocus();
+  box->selectAll();
+  QTest::keyClicks(box, keys);
+}
+
+// Upper and lower halves of a 21-pixel-high arrow pair.
+const QPoint kUpper(6, 4);
+const QPoint kLower(6, 16);
+
+}  // namespace
+
+class ColorPanelTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void typingOverSelectionAppliesEachStep();
+  void deletingDigits_data();
+  void deletingDigits();
+  void greenAboveRangeCarriesIntoBlue();
+  void longComponentIsCutAndApplied();
+  void spinnerSteps_data();
+  void spinnerSteps();
+  void upDownSteps_data();
+  void upDownSteps();
+  void copyButtons_data();
+  void copyButtons();
+  void colorDialog_data();
+  void colorDialog();
+  void previewShowsColourAndInverse();
+};
+
+void ColorPanelTest::typingOverSelectionAppliesEachStep() {
+  Window w;
+  SelectAllAndType(w.Box(3), "123");
+  QCOMPARE(w.Boxes(), (QStringList{"255", "255", "123"}));
+  QCOMPARE(w.ColorOf("Kether"), Compose(255, 255, 123));
+  QCOMPARE(w.Hex(), QStringLiteral("#7BFFFF"));
+  QCOMPARE(w.InverseHex(), QStringLiteral("#840000"));
+  QVERIFY(w.form->Modified());
+}
+
+void ColorPanelTest::deletingDigits_data() {
+  QTest::addColumn<int>("caret");
+  QTest::addColumn<bool>("selectAll");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<int>("blue");
+  QTest::newRow("delete every digit: 0 at once") << 0 << true << int(Qt::Key_Delete) << "0  " << 0;
+  QTest::newRow("backspace every digit") << 0 << true << int(Qt::Key_Backspace) << "0  " << 0;
+  QTest::newRow("delete the first digit of 255") << 0 << false << int(Qt::Key_Delete) << "55 " << 55;
+  QTest::newRow("backspace the last digit") << 3 << false << int(Qt::Key_Backspace) << "25 " << 25;
+  QTest::newRow("delete the middle digit") << 1 << false << int(Qt::Key_Delete) << "25 " << 25;
+}
+
+void ColorPanelTest::deletingDigits() {
+  QFETCH(int, caret);
+  QFETCH(bool, selectAll);
+  QFETCH(int, key);
+  QFETCH(QString, shown);
+  QFETCH(int, blue);
+  Window w;
+  widgets::MaskEdit* box = w.Box(1);
+  box->setFocus();
+  box->setCursorPosition(caret);
+  if (selectAll) box->selectAll();
+  QTest::keyClick(box, Qt::Key(key));
+  QCOMPARE(box->text(), shown);
+  QCOMPARE(scheme::Components(w.ColorOf("Kether")).blue, blue);
+  QVERIFY(w.form->Modified());
+}
+
+void ColorPanelTest::greenAboveRangeCarriesIntoBlue() {
+  Window w;
+  SelectAllAndType(w.Box(1), "0");
+  SelectAllAndType(w.Box(3), "0");
+  SelectAllAndType(w.Box(2), "300");
+  QCOMPARE(w.Boxes(), (QStringList{"1  ", "44 ", "0  "}));
+  QCOMPARE(w.ColorOf("Kether"), Compose(0, 300, 0));
+}
+
+void ColorPanelTest::longComponentIsCutAndApplied() {
+  Window w;
+  w.form->SetElementColor(w.Index("Path25"), Compose(1234, 0, 0));
+  QVERIFY(!w.form->Modified());
+  w.Click("Path25");
+  QCOMPARE(w.Boxes(), (QStringList{"123", "0  ", "0  "}));
+  QCOMPARE(w.ColorOf("Path25"), Compose(123, 0, 0));
+  QVERIFY(w.form->Modified());
+}
+
+void ColorPanelTest::spinnerSteps_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("245 up reaches 255") << "245" << true << "255";
+  QTest::newRow("246 up stays") << "246" << true << "246";
+  QTest::newRow("250 up stays") << "250" << true << "250";
+  QTest::newRow("255 up stays") << "255" << true << "255";
+  QTest::newRow("0 up to 10") << "0" << true << "10 ";
+  QTest::newRow("10 down reaches 0") << "10" << false << "0  ";
+  QTest::newRow("9 down stays") << "9" << false << "9  ";
+  QTest::newRow("5 down stays") << "5" << false << "5  ";
+  QTest::newRow("blank box counts as 0 up") << "   " << true << "10 ";
+}
+
+void ColorPanelTest::spinnerSteps() {
+  QFETCH(QString, start);
+  QFETCH(bool, up);
+  QFETCH(QString, shown);
+  Window w;
+  for (int n = 1; n <= 3; ++n) {
+    w.Box(n)->setBoxText(start);
+    const scheme::ColorValue before = w.ColorOf("Kether");
+    const QString name = QStringLiteral("SpinButton%1").arg(n);
+    QTest::mouseClick(w.Find(qPrintable(name)), Qt::LeftButton, Qt::NoModifier,
+                      up ? kUpper : kLower);
+    QCOMPARE(w.Box(n)->text(), shown);
+    if (shown.trimmed() == start.trimmed()) QCOMPARE(w.ColorOf("Kether"), before);
+  }
+}
+
+void ColorPanelTest::upDownSteps_data() {
+  QTest::addColumn<QString>("start");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<QString>("shown");
+  QTest::addColumn<bool>("modified");
+  QTest::newRow("255 up: no wrap, nothing changes") << "255" << true << "255" << false;
+  QTest::newRow("254 up to 255") << "254" << true << "255" << true;
+  QTest::newRow("255 down to 254") << "255" << false << "254" << true;
+}
+
+void ColorPanelTest::upDownSteps() {
+  QFETCH(QString, start);
+  QFETCH(bool, up);
+  QFETCH(QString, shown);
+  QFETCH(bool, modified);
+  Window w;
+  if (start != "255") SelectAllAndType(w.Box(2), start);
+  const bool modifiedBefore = w.form->Modified();
+  QTest::mouseClick(w.Find("UpDown2"), Qt::LeftButton, Qt::NoModifier, up ? kUpper : kLower);
+  QCOMPARE(w.Box(2)->text(), shown);
+  QCOMPARE(scheme::Components(w.ColorOf("Kether")).green, shown.toInt());
+  if (!modified) QCOMPARE(w.form->Modified(), modifiedBefore);
+  if (modified) QVERIFY(w.form->Modified());
+}
+
+void ColorPanelTest::copyButtons_data() {
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<int>("selectFrom");
+  QTest::addColumn<int>("selectLength");
+  QTest::addColumn<QString>("clipboard");
+  QTest::newRow("nothing selected: clipboard kept")
+      << "SpeedButton1" << "PathColorHex" << 0 << 0 << "before";
+  QTest::newRow("all of the colour") << "SpeedButton1" << "PathColorHex" << 0 << 7 << "#FFFFFF";
+  QTest::newRow("part of the colour") << "SpeedButton1" << "PathColorHex" << 1 << 2 << "FF";
+  QTest::newRow("all of the inverse") << "SpeedButton2" << "InvertedColor" << 0 << 7 << "#000000";
+  QTest::newRow("inverse with nothing selected")
+      << "SpeedButton2" << "InvertedColor" << 0 << 0 << "before";
+}
+
+void ColorPanelTest::copyButtons() {
+  QFETCH(QString, button);
+  QFETCH(QString, box);
+  QFETCH(int, selectFrom);
+  QFETCH(int, selectLength);
+  QFETCH(QString, clipboard);
+  Window w;
+  QApplication::clipboard()->setText("before");
+  auto* hex = w.Find<QLineEdit>(qPrintable(box));
+  hex->setFocus();
+  hex->deselect();
+  if (selectLength > 0) hex->setSelection(selectFrom, selectLength);
+  QTest::mouseClick(w.Find(qPrintable(button)), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), clipboard);
+  QCOMPARE(QApplication::focusWidget(), hex);  // the copy button takes no focus
+}
+
+void ColorPanelTest::colorDialog_data() {
+  QTest::addColumn<bool>("confirm");
+  QTest::newRow("confirmed") << true;
+  QTest::newRow("cancelled") << false;
+}
+
+void ColorPanelTest::colorDialog() {
+  QFETCH(bool, confirm);
+  Window w;
+  w.dialogs.colorAnswers.push_back(confirm ? std::optional<QColor>(QColor(10, 20, 30))
+                                           : std::nullopt);
+  QTest::mouseClick(w.Find("Button4"), Qt::LeftButton);
+  QCOMPARE(w.dialogs.colorPresets, QList<QColor>{QColor(Qt::white)});
+  if (confirm) {
+    QCOMPARE(w.ColorOf("Kether"), Compose(30, 20, 10));
+    QCOMPARE(w.Boxes(), (QStringList{"30 ", "20 ", "10 "}));
+    QCOMPARE(w.Hex(), QStringLiteral("#0A141E"));
+    QVERIFY(w.form->Modified());
+  } else {
+    QCOMPARE(w.ColorOf("Kether"), scheme::kWhite);
+    QCOMPARE(w.Boxes(), (QStringList{"255", "255", "255"}));
+    QVERIFY(!w.form->Modified());
+  }
+}
+
+void ColorPanelTest::previewShowsColourAndInverse() {
+  Window w;
+  SelectAllAndType(w.Box(1), "0");  // blue 0: yellow, inverse blue
+  QCOMPARE(w.MemoBase(), QColor(255, 255, 0));
+  QCOMPARE(w.MemoText(), QColor(0, 0, 255));
+}
+
+QTEST_MAIN(ColorPanelTest)
+#include "tst_ColorPanel.moc"

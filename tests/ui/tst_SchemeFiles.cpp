@@ -1,0 +1,244 @@
+// Save and Load through the window, with the file dialogs answered by the
+// test: round trips, hand-edited values, failures and what they leave behind.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/stat.h>
+
+#include "WindowFixture.h"
+#include "scheme/ColorValue.h"
+#include "scheme/HintText.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(bytes);
+}
+
+}  // namespace
+
+class SchemeFilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() { QVERIFY(dir_.isValid()); }
+
+  void saveThenLoadChangesNothing();
+  void loadReadsHandEditedValues_data();
+  void loadReadsHandEditedValues();
+  void rejectedColourStopsLoadPartway();
+  void emptyColourValueStopsLoad();
+  void hintWithoutBarSavesBackDoubled();
+  void missingFileTurnsEveryElementBlack();
+  void saveKeepsOtherSectionsByteForByte();
+  void refusedWriteKeepsFileAndModified_data();
+  void refusedWriteKeepsFileAndModified();
+  void dialogsRememberLastPath();
+  void cancelledDialogsChangeNothing();
+
+ private:
+  QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
+  QTemporaryDir dir_;
+};
+
+void SchemeFilesTest::saveThenLoadChangesNothing() {
+  Window w;
+  const QString path = Path("King Scale.ini");
+  w.dialogs.saveAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - King Scale"));
+  QVERIFY(!w.form->Modified());
+  QVERIFY(ReadAll(path).startsWith("[Colors]\r\nPath13=16777215\r\n"));
+
+  const scheme::ElementList saved = w.form->Elements();
+  w.Click("Hod");  // selects Hod and marks the scheme modified
+  w.dialogs.openAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QVERIFY(!w.form->Modified());
+  QCOMPARE(w.form->CurrentShape(), scheme::kKether);
+  QCOMPARE(w.Name(), QStringLiteral("Kether"));
+  for (std::size_t i = 0; i < saved.size(); ++i) {
+    QCOMPARE(w.form->Elements()[i].color, saved[i].color);
+    QCOMPARE(w.form->Elements()[i].hint, saved[i].hint);
+  }
+  QVERIFY(w.dialogs.errors.isEmpty());
+}
+
+void SchemeFilesTest::loadReadsHandEditedValues_data() {
+  QTest::addColumn<QByteArray>("file");
+  QTest::addColumn<QString>("element");
+  QTest::addColumn<int>("color");
+  QTest::addColumn<QByteArray>("hint");  // null: the built-in one stays
+  QTest::newRow("hex value is pure blue")
+      << QByteArray("[Colors]\r\nKether=$FF0000\r\n") << "Kether" << 16711680 << QByteArray();
+  QTest::newRow("section and key in other letter case")
+      << QByteArray("[colors]\nKETHER = 255\n") << "Kether" << 255 << QByteArray();
+  QTest::newRow("quoted value") << QByteArray("[Colors]\nHod=\"65280\"\n") << "Hod" << 65280
+                                << QByteArray();
+  QTest::newRow("caret in a hint is a line break")
+      << QByteArray("[Colors]\nHod=1\n[HintData]\nHod=a^b|c^d\n") << "Hod" << 1
+      << QByteArray("a\rb|c\rd");
+  QTest::newRow("empty hint value empties the hint")
+      << QByteArray("[Colors]\nHod=1\n[HintData]\nHod=\n") << "Hod" << 1 << QByteArray("", 0);
+  QTest::newRow("markup in a hint is kept as text")
+      << QByteArray("[Colors]\nHod=2\n[HintData]\nHod=<b>x</b>|<i>y</i>\n") << "Hod" << 2
+      << QByteArray("<b>x</b>|<i>y</i>");
+}
+
+void SchemeFilesTest::loadReadsHandEditedValues() {
+  QFETCH(QByteArray, file);
+  QFETCH(QString, element);
+  QFETCH(int, color);
+  QFETCH(QByteArray, hint);
+  Window w;
+  const QString path = Path("edited.ini");
+  WriteAll(path, file);
+  w.dialogs.openAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QVERIFY(w.dialogs.errors.isEmpty());
+  const std::size_t index = w.Index(qPrintable(element));
+  QCOMPARE(w.form->Elements()[index].color, color);
+  const std::string expectedHint =
+      hint.isNull() ? scheme::DefaultElements()[index].hint : hint.toStdString();
+  QCOMPARE(w.form->Elements()[index].hint, expectedHint);
+}
+
+void SchemeFilesTest::rejectedColourStopsLoadPartway() {
+  Window w;
+  w.Click("Hod");
+  const QString path = Path("broken.ini");
+  WriteAll(path, "[Colors]\r\nPath13=1\r\nPath19=2x\r\nPath32=3\r\n"
+                 "[HintData]\r\nPath13=new13|n\r\nPath19=new19|n\r\n");
+  w.dialogs.openAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("'2x' is not a valid integer value.")});
+  const scheme::ElementList defaults = scheme::DefaultElements();
+  QCOMPARE(w.ColorOf("Path13"), 1);
+  QCOMPARE(w.form->Elements()[w.Index("Path13")].hint, std::string("new13|n"));
+  QCOMPARE(w.ColorOf("Path19"), scheme::kWhite);
+  QCOMPARE(w.form->Elements()[w.Index("Path19")].hint, defaults[w.Index("Path19")].hint);
+  QCOMPARE(w.ColorOf("Path32"), scheme::kWhite);
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - broken"));
+  QVERIFY(!w.form->Modified());
+  QCOMPARE(w.form->CurrentShape(), w.Index("Hod"));  // the panel is not updated
+  QCOMPARE(w.Name(), QStringLiteral("Hod"));
+}
+
+void SchemeFilesTest::emptyColourValueStopsLoad() {
+  Window w;
+  const QString path = Path("empty.ini");
+  WriteAll(path, "[Colors]\nPath13=\n");
+  w.dialogs.openAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("'' is not a valid integer value.")});
+}
+
+void SchemeFilesTest::hintWithoutBarSavesBackDoubled() {
+  Window w;
+  const QString path = Path("plain.ini");
+  WriteAll(path, "[HintData]\r\nKether=abc\r\n");
+  w.dialogs.openAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QCOMPARE(w.form->Elements()[scheme::kKether].hint, std::string("abc"));
+  w.dialogs.saveAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  QVERIFY(ReadAll(path).contains("\r\nKether=abc|abc\r\n"));
+}
+
+void SchemeFilesTest::missingFileTurnsEveryElementBlack() {
+  Window w;
+  w.dialogs.openAnswers.push_back(Path("no such scheme.ini"));
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QVERIFY(w.dialogs.errors.isEmpty());
+  const scheme::ElementList defaults = scheme::DefaultElements();
+  for (std::size_t i = 0; i < defaults.size(); ++i) {
+    QCOMPARE(w.form->Elements()[i].color, scheme::kBlack);
+    QCOMPARE(w.form->Elements()[i].hint, defaults[i].hint);
+  }
+  QCOMPARE(w.Boxes(), (QStringList{"0  ", "0  ", "0  "}));
+  QVERIFY(!QFile::exists(Path("no such scheme.ini")));
+}
+
+void SchemeFilesTest::saveKeepsOtherSectionsByteForByte() {
+  Window w;
+  const QString path = Path("shared.ini");
+  const QByteArray before = "; notes\r\n[Other]\r\nkey = kept value \r\n\r\n[Colors]\r\nExtra=1\r\n";
+  WriteAll(path, before);
+  w.dialogs.saveAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  const QByteArray after = ReadAll(path);
+  QVERIFY(after.startsWith("; notes\r\n[Other]\r\nkey = kept value \r\n\r\n[Colors]\r\nExtra=1\r\n"
+                           "Path13=16777215\r\n"));
+}
+
+void SchemeFilesTest::refusedWriteKeepsFileAndModified_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::newRow("path is a directory") << "directory";
+  QTest::newRow("folder does not exist") << "missing folder";
+  QTest::newRow("read-only file") << "read-only";
+}
+
+void SchemeFilesTest::refusedWriteKeepsFileAndModified() {
+  QFETCH(QString, kind);
+  Window w;
+  w.Click("Hod");
+  QString path;
+  QByteArray before;
+  if (kind == "directory") {
+    path = Path("folder.ini");
+    QVERIFY(QDir().mkpath(path));
+  } else if (kind == "missing folder") {
+    path = Path("nowhere/x.ini");
+  } else {
+    path = Path("locked.ini");
+    before = "[Colors]\r\nHod=5\r\n";
+    WriteAll(path, before);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
+  }
+  w.dialogs.saveAnswers.push_back(path);
+  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
+  QVERIFY(w.form->Modified());
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - %1").arg(QFileInfo(path).completeBaseName()));
+  if (!before.isEmpty()) QCOMPARE(ReadAll(path), before);
+  if (kind == "missing folder") QVERIFY(!QFileInfo::exists(path));
+}
+
+void SchemeFilesTest::dialogsRememberLastPath() {
+  Window w;
+  const QString saved = Path("a.b.ini");
+  const QString opened = Path("other.ini");
+  w.dialogs.saveAnswers = {saved, std::nullopt};
+  w.dialogs.openAnswers = {opened, std::nullopt};
+  for (int i = 0; i < 2; ++i) {
+    QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+    QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  }
+  QCOMPARE(w.dialogs.savePresets, (QStringList{QString(), saved}));
+  QCOMPARE(w.dialogs.openPresets, (QStringList{QString(), opened}));
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - other"));
+  // Until a path is confirmed, the open dialog starts in the example schemes.
+  QCOMPARE(w.dialogs.openFolders.front(), TForm1::ExampleSchemeFolder());
+  QVERIFY(!TForm1::ExampleSchemeFolder().isEmpty());
+}
+
+void SchemeFilesTest::cancelledDialogsChangeNothing() {
+  Window w;
+  w.Click("Hod");
+  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  QVERIFY(w.form->Modified());
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin"));
+  QCOMPARE(w.form->CurrentShape(), w.Index("Hod"));
+}
+
+QTEST_MAIN(SchemeFilesTest)
+#include "tst_SchemeFiles.moc"
