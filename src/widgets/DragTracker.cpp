@@ -1,0 +1,137 @@
+#include "widgets/DragTracker.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QWindow>
+#include <utility>
+
+namespace widgets {
+namespace {
+
+bool isPointerEvent(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Watched at the modal window's own showing rather than through WindowBlocked
+// on the others, so that one blocking none of ours (no parent) counts too.
+bool isModalOpening(const QObject* watched, const QEvent* event) {
+  return event->type() == QEvent::Show && watched->isWindowType() &&
+         static_cast<const QWindow*>(watched)->modality() != Qt::NonModal;
+}
+
+}  // namespace
+
+DragTracker::DragTracker(AcceptFn accepts, DropFn drop, QObject* parent)
+    : QObject(parent), accepts_(std::move(accepts)), drop_(std::move(drop)) {
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+          &DragTracker::onApplicationStateChanged);
+}
+
+DragTracker::~DragTracker() { stop(); }
+
+void DragTracker::start(QWidget* pressed, QPoint globalPos) {
+  if (active_ || pressed == nullptr) return;
+  active_ = true;
+  source_ = pressed;
+  qApp->installEventFilter(this);
+  pressed->grabMouse();
+  shape_ = Qt::ForbiddenCursor;
+  QGuiApplication::setOverrideCursor(QCursor(shape_));
+  testAt(globalPos);
+}
+
+void DragTracker::cancel() {
+  if (!active_) return;
+  stop();
+  emit finished(false);
+}
+
+bool DragTracker::isActive() const { return active_; }
+
+QWidget* DragTracker::target() const { return target_; }
+
+QWidget* DragTracker::source() const { return source_; }
+
+bool DragTracker::testAt(QPoint globalPos) {
+  QWidget* control = QApplication::widgetAt(globalPos);
+  target_ = control;
+  targetLocal_ = control != nullptr ? control->mapFromGlobal(globalPos) : QPoint();
+  const bool accepted = control != nullptr && accepts_ && accepts_(control, targetLocal_);
+  const Qt::CursorShape shape = accepted ? Qt::DragCopyCursor : Qt::ForbiddenCursor;
+  if (active_ && shape != shape_) {
+    shape_ = shape;
+    QGuiApplication::changeOverrideCursor(QCursor(shape_));
+  }
+  return accepted;
+}
+
+void DragTracker::stop() {
+  if (!active_) return;
+  active_ = false;
+  qApp->removeEventFilter(this);
+  // A no-op when someone else has taken the grab meanwhile.
+  if (source_ != nullptr) source_->releaseMouse();
+  source_ = nullptr;
+  QGuiApplication::restoreOverrideCursor();
+}
+
+bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
+  if (!active_) return false;
+
+  if (isModalOpening(watched, event)) {
+    cancel();
+    return false;
+  }
+
+  // A mouse-made context menu request belongs to the press we swallowed.
+  if (event->type() == QEvent::ContextMenu)
+    return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Mouse;
+
+  // Pointer events reach the window (QWindow) first and are then handed to a
+  // widget, the grabbing one while we hold the grab. They are swallowed at the
+  // widget: swallowing them at the window would skip Qt's bookkeeping of the
+  // pressed widget (hover would go to the wrong widget after the drag) and hide
+  // them from those who watch the windows, such as the hint tracker.
+  if (!isPointerEvent(event->type()) || !watched->isWidgetType()) return false;
+  event->accept();
+  if (event->type() == QEvent::Wheel) return true;
+
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint globalPos = mouse->globalPosition().toPoint();
+  if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton) {
+    testAt(globalPos);
+    return true;
+  }
+
+  const bool dropped = testAt(globalPos);
+  QWidget* const control = target_;
+  const QPoint local = targetLocal_;
+  stop();
+  const QPointer<DragTracker> alive(this);
+  if (dropped && drop_) drop_(control, local);
+  if (alive) emit finished(dropped);
+  return true;
+}
+
+void DragTracker::onApplicationStateChanged(Qt::ApplicationState state) {
+  // Another program may have taken the system grab while we were inactive;
+  // take it back so movement outside the window reaches the drag again.
+  if (!active_ || state != Qt::ApplicationActive || source_ == nullptr) return;
+  QWidget* const grabber = QWidget::mouseGrabber();
+  if (grabber == nullptr || grabber == source_) source_->grabMouse();
+}
+
+}  // namespace widgets
