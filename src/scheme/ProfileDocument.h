@@ -1,0 +1,54 @@
+// The Windows profile (INI) format as GetPrivateProfileStringA (with a buffer
+// of 1024) and WritePrivateProfileStringA see it, on a file's bytes in memory.
+//
+// A ProfileDocument takes the bytes of a file, answers reads and applies
+// writes by the profile rules, and gives back the bytes that the same calls
+// would leave on disk. It does no I/O: ProfileFile binds it to a path.
+//
+// Texts in and out are Windows-1252 bytes. A file that starts with a UTF-8 or
+// UTF-16 byte-order mark is read through that encoding ("?" for characters
+// that Windows-1252 lacks) and written back in it; lines a write does not
+// touch keep their bytes exactly.
+//
+// Sections are indexed once on construction and the keys of a section on its
+// first use, so that many lookups in a large file cost about one pass over
+// it. Writes are kept as edits beside the original bytes and only joined by
+// Bytes(), so that a write costs no copy of the file.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace scheme {
+
+class ProfileDocument {
+ public:
+  // An empty or missing file.
+  ProfileDocument();
+  // The raw bytes as on disk, byte-order mark included.
+  explicit ProfileDocument(std::string fileBytes);
+  ~ProfileDocument();
+  ProfileDocument(ProfileDocument&&) noexcept;
+  ProfileDocument& operator=(ProfileDocument&&) noexcept;
+  ProfileDocument(const ProfileDocument&) = delete;
+  ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+  // The key's value, or the default when the section or key is missing; at
+  // most 1023 bytes either way.
+  [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                       std::string_view defaultValue) const;
+
+  // Stores the key's value, creating the section or key where needed. Returns
+  // true when the file's bytes changed, false when the key already had it.
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+
+  // The file's bytes now, in the file's own encoding.
+  [[nodiscard]] std::string Bytes() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace scheme

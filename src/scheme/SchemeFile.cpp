@@ -1,0 +1,50 @@
+#include "scheme/SchemeFile.h"
+
+#include <utility>
+
+#include "scheme/ColorValue.h"
+#include "scheme/HintText.h"
+#include "scheme/ProfileDocument.h"
+#include "scheme/ProfileFile.h"
+
+namespace scheme {
+namespace {
+
+constexpr std::string_view kColors = "Colors";
+constexpr std::string_view kHintData = "HintData";
+
+}  // namespace
+
+std::string SchemeName(std::string_view path) {
+  if (const auto slash = path.rfind('/'); slash != std::string_view::npos) {
+    path.remove_prefix(slash + 1);
+  }
+  if (const auto dot = path.rfind('.'); dot != std::string_view::npos) path = path.substr(0, dot);
+  return std::string(path);
+}
+
+void SaveScheme(const std::string& path, const ElementList& elements) {
+  ProfileDocument document(ReadProfileBytes(path));
+  bool changed = false;
+  for (const TreeElement& element : elements) {
+    changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;
+    changed = document.WriteString(kHintData, element.name, FileForm(element.hint)) || changed;
+  }
+  if (changed) {
+    ReplaceFileAtomically(path, document.Bytes());
+  } else {
+    RequireWritable(path);
+  }
+}
+
+void LoadScheme(const std::string& path, ElementList& elements) {
+  const ProfileFile file(path);
+  for (TreeElement& element : elements) {
+    const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
+    std::string hint = DecodeHint(file.ReadString(kHintData, element.name, FileForm(element.hint)));
+    element.color = color;
+    element.hint = std::move(hint);
+  }
+}
+
+}  // namespace scheme

@@ -1,0 +1,502 @@
+// The profile (INI) rules as tables of (file bytes, call) -> (result, file bytes),
+// then ProfileFile on real files: refusals, links, permissions, special files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ScratchDir.h"
+#include "scheme/Errors.h"
+#include "scheme/ProfileDocument.h"
+#include "scheme/ProfileFile.h"
+
+namespace scheme {
+namespace {
+
+using namespace std::string_literals;
+using testing_support::ModeOf;
+using testing_support::ReadBytes;
+using testing_support::ScratchDir;
+using testing_support::WriteBytes;
+
+// UTF-16 bytes with their byte-order mark.
+std::string Utf16(std::u16string_view text, bool bigEndian) {
+  std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (const char16_t u : text) {
+    const auto hi = static_cast<char>(u >> 8);
+    const auto lo = static_cast<char>(u & 0xFF);
+    out += bigEndian ? hi : lo;
+    out += bigEndian ? lo : hi;
+  }
+  return out;
+}
+
+const std::string kBom8 = "\xEF\xBB\xBF";
+
+// ---- Reading ---------------------------------------------------------------------
+
+struct ReadCase {
+  const char* name;
+  std::string file;
+  std::string section;
+  std::string key;
+  std::string fallback;
+  std::string expected;
+};
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<ReadCase> kReads = {
+    {"PlainKey", "[S]\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"SectionIgnoresAsciiCase", "[Colors]\r\nk=v\r\n", "cOLORS", "k", "d", "v"},
+    {"KeyIgnoresAsciiCase", "[S]\r\nKether=1\r\n", "S", "kETHER", "d", "1"},
+    {"NonAsciiLettersKeepTheirCase", "[S]\r\n\xC4=1\r\n", "S", "\xE4", "d", "d"},
+    {"NonAsciiSectionKeepsItsCase", "[\xC4]\r\nk=1\r\n", "\xE4", "k", "d", "d"},
+    {"NonAsciiSameBytesMatch", "[\xC4]\r\n\xE4=1\r\n", "\xC4", "\xE4", "d", "1"},
+    {"CallerNamesTrimmed", "[S]\r\nk=v\r\n", " \t\x1AS\r\n ", "\v\fk ", "d", "v"},
+    {"EveryBlankTrimmedAroundNameAndValue", "[S]\r\n\t\v\f\x1A k \t=\x1A\f v w \t\v\r\n", "S", "k", "d",
+     "v w"},
+    {"NoBreakSpaceIsText", "[S]\r\nk=\xA0v\xA0\r\n", "S", "k", "d", "\xA0v\xA0"},
+    {"NoBreakSpaceIsPartOfName", "[S]\r\n\xA0k=v\r\n", "S", "k", "d", "d"},
+    {"HeaderIndented", " \t[S]\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"HeaderNameTrimmed", "[ \tS \x1A]\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"HeaderRestOfLineIgnored", "[S] tail=junk\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"HeaderNameRunsToLastBracket", "[a]b]c\r\nk=v\r\n", "a", "k", "d", "d"},
+    {"HeaderNameWithInnerBracket", "[a]b]c\r\nk=v\r\n", "a]b", "k", "d", "v"},
+    {"OpenBracketAloneIsNoHeader", "[S]\r\n[T\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"OpenBracketLineIsAKey", "[S]\r\n[x=1\r\n", "S", "[x", "d", "1"},
+    {"EmptySectionName", "[]\r\nk=v\r\n", "", "k", "d", "v"},
+    {"LinesBeforeFirstHeaderUnreachable", "k=v\r\n[S]\r\nj=w\r\n", "", "k", "d", "d"},
+    {"LinesBeforeFirstHeaderNotInFirstSection", "k=v\r\n[S]\r\nj=w\r\n", "S", "k", "d", "d"},
+    {"SplitAtFirstEquals", "[S]\r\nk=a=b\r\n", "S", "k", "d", "a=b"},
+    {"InnerBlanksOfNameKept", "[S]\r\nmy  key = v\r\n", "S", "my  key", "d", "v"},
+    {"LineWithoutEqualsIsNoKey", "[S]\r\nk\r\n", "S", "k", "d", "d"},
+    {"SemicolonStartsAKeyName", "[S]\r\n;k=v\r\n", "S", ";k", "d", "v"},
+    {"SemicolonLineIsNoComment", "[S]\r\n;k=v\r\n", "S", "k", "d", "d"},
+    {"HashStartsAKeyName", "[S]\r\n#k=v\r\n", "S", "#k", "d", "v"},
+    {"SemicolonInValueKept", "[S]\r\nk=1 ; note\r\n", "S", "k", "d", "1 ; note"},
+    {"FirstSectionOfNameSearched", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", "S", "b", "d", "d"},
+    {"FirstSectionWinsIgnoringCase", "[s]\r\na=1\r\n[S]\r\na=2\r\n", "S", "a", "d", "1"},
+    {"FirstKeyOfNameWins", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", "d", "1"},
+    {"NulEndsValue", "[S]\r\nk=ab\0cd\r\n"s, "S", "k", "d", "ab"},
+    {"NulEndsNameBeforeEquals", "[S]\r\nk\0x=1\r\n"s, "S", "k", "d", "d"},
+    {"NulEndsHeaderBeforeBracket", "[S\0]\r\nk=v\r\n"s, "S", "k", "d", "d"},
+    {"NulOnlyEndsItsLine", "[S]\r\n\0k=1\r\nk=2\r\n"s, "S", "k", "d", "2"},
+    {"NulEndsCallerKey", "[S]\r\nk=v\r\n", "S", "k\0x"s, "d", "v"},
+    {"DoubleQuotesRemoved", "[S]\r\nk=\"v w\"\r\n", "S", "k", "d", "v w"},
+    {"SingleQuotesRemoved", "[S]\r\nk='v'\r\n", "S", "k", "d", "v"},
+    {"QuotesAroundTrimmedValue", "[S]\r\nk=  \"v\"  \r\n", "S", "k", "d", "v"},
+    {"BlanksInsideQuotesKept", "[S]\r\nk=\" v \"\r\n", "S", "k", "d", " v "},
+    {"MismatchedQuotesKept", "[S]\r\nk=\"v'\r\n", "S", "k", "d", "\"v'"},
+    {"OnlyOnePairRemoved", "[S]\r\nk=\"\"v\"\"\r\n", "S", "k", "d", "\"v\""},
+    {"LoneQuoteKept", "[S]\r\nk=\"\r\n", "S", "k", "d", "\""},
+    {"EmptyQuotesGiveEmpty", "[S]\r\nk=''\r\n", "S", "k", "d", ""},
+    {"InnerQuotesKept", "[S]\r\nk=a\"b\"\r\n", "S", "k", "d", "a\"b\""},
+    {"EmptyValueIsNoDefault", "[S]\r\nk=\r\n", "S", "k", "d", ""},
+    {"BlankValueIsEmpty", "[S]\r\nk= \t \r\n", "S", "k", "d", ""},
+    {"MissingFileGivesDefault", "", "S", "k", "d", "d"},
+    {"MissingSectionGivesDefault", "[T]\r\nk=v\r\n", "S", "k", "d", "d"},
+    {"MissingKeyGivesDefault", "[S]\r\nj=v\r\n", "S", "k", "d", "d"},
+    {"KeyOfLaterSectionNotSeen", "[S]\r\n[T]\r\nk=v\r\n", "S", "k", "d", "d"},
+    {"DefaultLosesTrailingSpaces", "", "S", "k", "d  ", "d"},
+    {"DefaultKeepsTrailingTab", "", "S", "k", "d\t", "d\t"},
+    {"DefaultKeepsLeadingSpaces", "", "S", "k", "  d", "  d"},
+    {"DefaultKeepsItsFirstCharacter", "", "S", "k", "   ", " "},
+    {"DefaultLosesQuotes", "", "S", "k", "\"d\"", "d"},
+    {"DefaultLosesQuotesAfterSpaces", "", "S", "k", "'d'  ", "d"},
+    {"DefaultKeepsMismatchedQuotes", "", "S", "k", "'d\"", "'d\""},
+    {"ValueCutTo1023", "[S]\r\nk=" + std::string(2000, 'x') + "\r\n", "S", "k", "d", std::string(1023, 'x')},
+    {"ValueOf1023Kept", "[S]\r\nk=" + std::string(1023, 'x'), "S", "k", "d", std::string(1023, 'x')},
+    {"QuotedLongValueCut", "[S]\r\nk=\"" + std::string(1500, 'x') + "\"\r\n", "S", "k", "d",
+     std::string(1023, 'x')},
+    {"DefaultCutTo1023", "", "S", "k", std::string(1024, 'y'), std::string(1023, 'y')},
+    {"CrEndsLines", "[S]\rk=v\rj=w", "S", "j", "d", "w"},
+    {"LfEndsLines", "[S]\nk=v\nj=w", "S", "j", "d", "w"},
+    {"MixedBreakRunsEndLines", "\n\r[S]\n\r\r\nk=v\r\r\n\nj=w\n\r", "S", "j", "d", "w"},
+    {"LoneCrEndsValue", "[S]\r\nk=v\rx=1\r\n", "S", "k", "d", "v"},
+    {"LastLineNeedsNoBreak", "[S]\r\nk=v", "S", "k", "d", "v"},
+    {"LongLineNoLimit", "[S]\r\npad=" + std::string(100000, 'p') + "\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"HighBytesWithoutBomAsTheyAre", "[S]\r\nk=\xC3\x84\x80\r\n", "S", "k", "d", "\xC3\x84\x80"},
+    {"Utf8BomConvertedTo1252", kBom8 + "[S]\r\nk=\xE2\x82\xAC \xC3\x84 \xD0\x96\r\n", "S", "k", "d",
+     "\x80 \xC4 ?"},
+    {"Utf8BomFirstHeader", kBom8 + "[S]\r\nk=v\r\n", "S", "k", "d", "v"},
+    {"Utf8InvalidBytesBecomeQuestionMarks", kBom8 + "[S]\r\nk=a\xFF" "b\xC3\r\n", "S", "k", "d", "a?b?"},
+    {"Utf8OverlongIsQuestionMark", kBom8 + "[S]\r\nk=\xC0\xAF\r\n", "S", "k", "d", "?"},
+    {"Utf8NonBreakSpaceIsText", kBom8 + "[S]\r\nk=\xC2\xA0v\r\n", "S", "k", "d", "\xA0v"},
+    {"Utf16LeConvertedTo1252", Utf16(u"[S]\r\nk=\u20AC\u0416\u00C4\r\n", false), "S", "k", "d",
+     "\x80?\xC4"},
+    {"Utf16BeConvertedTo1252", Utf16(u"[S]\r\nk=\u20AC\u0416\u00C4\r\n", true), "S", "k", "d",
+     "\x80?\xC4"},
+    {"Utf16SurrogatePairIsOneQuestionMark", Utf16(u"[S]\r\nk=a\U0001F600b", false), "S", "k", "d",
+     "a?b"},
+    {"Utf16SectionIgnoresAsciiCase", Utf16(u"[colors]\r\nKether=1", false), "COLORS", "kether", "d",
+     "1"},
+};
+
+class ReadRule : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadRule, GivesValueOrDefault) {
+  const ReadCase& c = GetParam();
+  const ProfileDocument document(c.file);
+  EXPECT_EQ(document.ReadString(c.section, c.key, c.fallback), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ReadRule, testing::ValuesIn(kReads),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Writing ---------------------------------------------------------------------
+
+struct Write {
+  std::string section;
+  std::string key;
+  std::string value;
+  bool changes = true;
+};
+
+struct WriteCase {
+  const char* name;
+  std::string file;
+  std::vector<Write> writes;
+  std::string expected;
+};
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kBusyFile =
+    "; before any section\r\n"
+    "orphan=1\r\n"
+    "\r\n"
+    "[Other]\n"
+    "  spaced key  =  spaced value  \r"
+    "odd line without equals\r\n"
+    "\r\n\r\n"
+    "[S]\r\n"
+    "a=1\r\n"
+    "k=old\r\n"
+    "# note\r\n"
+    "\t\r\n"
+    "[Last]\r\n"
+    "z=9";
+
+const std::vector<WriteCase> kWrites = {
+    {"EmptyFileCreatedExactly", "", {{"Section", "key", "value"}}, "[Section]\r\nkey=value\r\n"},
+    {"NewSectionAtEndWithoutBlankLine", "[A]\r\na=1\r\n", {{"B", "k", "v"}},
+     "[A]\r\na=1\r\n[B]\r\nk=v\r\n"},
+    {"NewSectionAfterLastLineWithoutBreak", "[A]\r\na=1", {{"B", "k", "v"}},
+     "[A]\r\na=1\r\n[B]\r\nk=v\r\n"},
+    {"NewSectionKeepsTrailingBlankLines", "[A]\r\na=1\r\n\r\n", {{"B", "k", "v"}},
+     "[A]\r\na=1\r\n\r\n[B]\r\nk=v\r\n"},
+    {"NewSectionNamesTrimmed", "", {{" New\t", "\x1Ak ", "v"}}, "[New]\r\nk=v\r\n"},
+    {"NewKeyAfterLastNonBlankLine", "[A]\r\na=1\r\n\r\n  \r\n[B]\r\nb=2\r\n", {{"A", "k", "v"}},
+     "[A]\r\na=1\r\nk=v\r\n\r\n  \r\n[B]\r\nb=2\r\n"},
+    {"NewKeyAfterOddLine", "[A]\r\na=1\r\n; note\r\n\r\n[B]\r\n", {{"A", "k", "v"}},
+     "[A]\r\na=1\r\n; note\r\nk=v\r\n\r\n[B]\r\n"},
+    {"NewKeyRightAfterLoneHeader", "[A]\r\n\r\n[B]\r\n", {{"a", "k", "v"}},
+     "[A]\r\nk=v\r\n\r\n[B]\r\n"},
+    {"NewKeyAfterHeaderAtEnd", "[A]", {{"A", "k", "v"}}, "[A]\r\nk=v\r\n"},
+    {"NewKeyAfterLastLineWithoutBreak", "[A]\r\na=1", {{"A", "k", "v"}}, "[A]\r\na=1\r\nk=v\r\n"},
+    {"NewKeysKeepTheirOrder", "[A]\r\na=1\r\n[B]\r\n", {{"A", "x", "1"}, {"A", "y", "2"}},
+     "[A]\r\na=1\r\nx=1\r\ny=2\r\n[B]\r\n"},
+    {"NewKeyGoesToFirstOfTwinSections", "[A]\r\na=1\r\n[a]\r\nb=2\r\n", {{"A", "b", "3"}},
+     "[A]\r\na=1\r\nb=3\r\n[a]\r\nb=2\r\n"},
+    {"ReplacedKeyKeepsItsPlaceAndSpelling", "[Sec]\r\nKey=old\r\nnext=1\r\n", {{"SEC", "key", "new"}},
+     "[Sec]\r\nKey=new\r\nnext=1\r\n"},
+    {"ReplacedLineKeepsIndentOnly", "[S]\r\n\t k  =  old  \r\n", {{"S", "k", "new"}},
+     "[S]\r\n\t k=new\r\n"},
+    {"ReplacedLineLosesBytesAfterNul", "[S]\r\nk=a\0b\r\n"s, {{"S", "k", "new"}}, "[S]\r\nk=new\r\n"},
+    {"ReplacedLineKeepsItsBreak", "[S]\r\nk=old\rnext=1\n", {{"S", "k", "new"}},
+     "[S]\r\nk=new\rnext=1\n"},
+    {"ReplacedLastLineWithoutBreak", "[S]\r\nk=old", {{"S", "k", "new"}}, "[S]\r\nk=new"},
+    {"FirstOfTwinKeysReplaced", "[S]\r\nk=1\r\nK=2\r\n", {{"S", "k", "3"}}, "[S]\r\nk=3\r\nK=2\r\n"},
+    {"ValueLosesLeadingBlanksOnly", "", {{"S", "k", " \t\x1Av w \t"}}, "[S]\r\nk=v w \t\r\n"},
+    {"EmptyValueWritesKeyAndEquals", "[S]\r\nk=old\r\n", {{"S", "k", ""}}, "[S]\r\nk=\r\n"},
+    {"SameValueUntouched", "[S]\r\nk=v\r\n", {{"S", "k", "v", false}}, "[S]\r\nk=v\r\n"},
+    {"SameValueUntouchedDespiteSpacing", "[s]\r\n K = v \r\n", {{"S", "k", "  v", false}},
+     "[s]\r\n K = v \r\n"},
+    {"SameValueUntouchedBesideNul", "[S]\r\nk=v\0x\r\n"s, {{"S", "k", "v", false}}, "[S]\r\nk=v\0x\r\n"s},
+    {"OtherCaseOfValueIsAChange", "[S]\r\nk=v\r\n", {{"S", "k", "V"}}, "[S]\r\nk=V\r\n"},
+    {"SameValueTwiceWritesOnce", "", {{"S", "k", "v"}, {"S", "k", "v", false}}, "[S]\r\nk=v\r\n"},
+    {"TrailingBlankValueTwiceWritesOnce", "", {{"S", "k", "v "}, {"S", "K", "v ", false}},
+     "[S]\r\nk=v \r\n"},
+    {"OwnLineRewritten", "", {{"S", "k", "1"}, {"S", "k", "2"}}, "[S]\r\nk=2\r\n"},
+    {"ReplacedLineRewritten", "[S]\r\nk=0\r\n", {{"S", "k", "1"}, {"S", "K", "2"}, {"S", "k", "2", false}},
+     "[S]\r\nk=2\r\n"},
+    {"LfFileGetsLfLines", "[A]\na=1\n", {{"A", "k", "v"}, {"B", "j", "w"}},
+     "[A]\na=1\nk=v\n[B]\nj=w\n"},
+    {"LfFileWithoutLastBreakGetsLf", "[A]\na=1", {{"A", "k", "v"}}, "[A]\na=1\nk=v\n"},
+    {"MixedFileGetsCrLfLines", "[A]\na=1\r\n", {{"A", "k", "v"}}, "[A]\na=1\r\nk=v\r\n"},
+    {"CrFileGetsCrLfLines", "[A]\ra=1\r", {{"A", "k", "v"}}, "[A]\ra=1\rk=v\r\n"},
+    {"EveryOtherByteStays", kBusyFile, {{"s", "K", "new"}, {"S", "b", "2"}},
+     "; before any section\r\norphan=1\r\n\r\n[Other]\n  spaced key  =  spaced value  \r"
+     "odd line without equals\r\n\r\n\r\n[S]\r\na=1\r\nk=new\r\n# note\r\nb=2\r\n\t\r\n[Last]\r\nz=9"},
+    {"SchemeLikeWritesAlternateSections", "",
+     {{"Colors", "a", "1"}, {"HintData", "a", "x"}, {"Colors", "b", "2"}, {"HintData", "b", "y"}},
+     "[Colors]\r\na=1\r\nb=2\r\n[HintData]\r\na=x\r\nb=y\r\n"},
+    {"AddedSectionsKeepTheirKeys", "[O]\r\no=0", {{"A", "x", "1"}, {"B", "y", "2"}, {"a", "z", "3"}},
+     "[O]\r\no=0\r\n[A]\r\nx=1\r\nz=3\r\n[B]\r\ny=2\r\n"},
+    {"ReplaceAndAppendAtEndWithoutBreak", "[A]\r\nk=1", {{"A", "k", "2"}, {"A", "j", "3"}, {"B", "i", "4"}},
+     "[A]\r\nk=2\r\nj=3\r\n[B]\r\ni=4\r\n"},
+    {"BomOnlyFileKeepsItsBom", kBom8, {{"S", "k", "v"}}, kBom8 + "[S]\r\nk=v\r\n"},
+    {"Utf8FileWrittenInUtf8", kBom8 + "[S]\r\nk=\xD0\x96\r\nj=old\r\n", {{"S", "j", "\x80\xC4"}},
+     kBom8 + "[S]\r\nk=\xD0\x96\r\nj=\xE2\x82\xAC\xC3\x84\r\n"},
+    {"Utf8ForeignKeyNameKeepsItsBytes", kBom8 + "[S]\r\n\xD0\x96=1\r\n", {{"S", "?", "2"}},
+     kBom8 + "[S]\r\n\xD0\x96=2\r\n"},
+    {"Utf8UnrepresentableValueIsAChange", kBom8 + "[S]\r\nk=\xD0\x96\r\n", {{"S", "k", "?"}},
+     kBom8 + "[S]\r\nk=?\r\n"},
+    {"Utf16LeFileWrittenInUtf16Le", Utf16(u"[S]\r\nk=\u0416\r\nj=old", false),
+     {{"S", "j", "\x80"}, {"S", "n", "1"}, {"T", "t", "2"}},
+     Utf16(u"[S]\r\nk=\u0416\r\nj=\u20AC\r\nn=1\r\n[T]\r\nt=2\r\n", false)},
+    {"Utf16BeFileWrittenInUtf16Be", Utf16(u"[S]\nk=\u0416\n", true), {{"S", "n", "\xC4"}},
+     Utf16(u"[S]\nk=\u0416\nn=\u00C4\n", true)},
+};
+
+class WriteRule : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteRule, LeavesTheseBytes) {
+  const WriteCase& c = GetParam();
+  ProfileDocument document(c.file);
+  for (const Write& w : c.writes) {
+    EXPECT_EQ(document.WriteString(w.section, w.key, w.value), w.changes) << w.section << "/" << w.key;
+  }
+  EXPECT_EQ(document.Bytes(), c.expected);
+}
+
+// What a document answers after writes is what its bytes answer when read anew.
+TEST_P(WriteRule, ReadsLikeItsOwnBytes) {
+  const WriteCase& c = GetParam();
+  ProfileDocument document(c.file);
+  for (const Write& w : c.writes) document.WriteString(w.section, w.key, w.value);
+  const ProfileDocument reread(document.Bytes());
+  for (const Write& w : c.writes) {
+    EXPECT_EQ(document.ReadString(w.section, w.key, "(none)"), reread.ReadString(w.section, w.key, "(none)"))
+        << w.section << "/" << w.key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, WriteRule, testing::ValuesIn(kWrites),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileDocument, UntouchedDocumentGivesBackItsBytes) {
+  const std::string bytes = kBusyFile + "\0\xFF\x80 tail"s;
+  ProfileDocument document(bytes);
+  (void)document.ReadString("S", "k", "");
+  EXPECT_EQ(document.Bytes(), bytes);
+}
+
+// ---- ProfileFile on real files -------------------------------------------------------
+
+bool IsRoot() { return ::geteuid() == 0; }
+
+// Runs probe in a child process without root's rights where this test has them,
+// so that permission bits bind. True when it exited with 0.
+bool RunsUnprivileged(const std::function<bool()>& probe) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(60);  // a child that blocks ends too
+    if (IsRoot() && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    ::_exit(probe() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+class ProfileFileTest : public testing::Test {
+ protected:
+  void SetUp() override { ::alarm(60); }  // a read that blocks fails instead of hanging
+  void TearDown() override { ::alarm(0); }
+  ScratchDir dir_;
+};
+
+TEST_F(ProfileFileTest, WriteChangesTheFileAtOnce) {
+  const std::string path = dir_ / "new.ini";
+  ProfileFile file(path);
+  file.WriteString("S", "k", "v");
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=v\r\n");
+  file.WriteString("S", "j", "w");
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=v\r\nj=w\r\n");
+  EXPECT_EQ(file.ReadString("s", "J", "d"), "w");
+  EXPECT_EQ(dir_.EntryCount(), 1u);
+}
+
+TEST_F(ProfileFileTest, ReadsTheFileOnce) {
+  const std::string path = dir_ / "once.ini";
+  WriteBytes(path, "[S]\r\nk=first\r\n");
+  const ProfileFile file(path);
+  WriteBytes(path, "[S]\r\nk=second\r\n");
+  EXPECT_EQ(file.ReadString("S", "k", "d"), "first");
+  EXPECT_EQ(file.Path(), path);
+}
+
+TEST_F(ProfileFileTest, NewFileTakesTheUmask) {
+  const mode_t old = ::umask(027);
+  ProfileFile file(dir_ / "masked.ini");
+  file.WriteString("S", "k", "v");
+  ::umask(old);
+  EXPECT_EQ(ModeOf(dir_ / "masked.ini") & 07777, 0640u);
+}
+
+TEST_F(ProfileFileTest, ReplacedFileKeepsItsPermissions) {
+  const std::string path = dir_ / "kept.ini";
+  WriteBytes(path, "[S]\r\nk=old\r\n");
+  ::chmod(path.c_str(), 0604);
+  ProfileFile(path).WriteString("S", "k", "new");
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=new\r\n");
+  EXPECT_EQ(ModeOf(path) & 07777, 0604u);
+}
+
+TEST_F(ProfileFileTest, SymbolicLinkFollowedAndKept) {
+  ::mkdir((dir_ / "real").c_str(), 0755);
+  const std::string target = dir_ / "real/scheme.ini";
+  WriteBytes(target, "[S]\r\nk=old\r\n");
+  ::symlink("real/scheme.ini", (dir_ / "hop.ini").c_str());  // relative to the link's folder
+  ::symlink((dir_ / "hop.ini").c_str(), (dir_ / "link.ini").c_str());
+
+  ProfileFile file(dir_ / "link.ini");
+  EXPECT_EQ(file.ReadString("S", "k", "d"), "old");
+  file.WriteString("S", "k", "new");
+
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_ / "link.ini")));
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_ / "hop.ini")));
+  EXPECT_EQ(ReadBytes(target), "[S]\r\nk=new\r\n");
+}
+
+TEST_F(ProfileFileTest, LongestFileNameCanBeReplaced) {
+  const std::string path = dir_ / std::string(255, 'n');
+  WriteBytes(path, "[S]\r\nk=old\r\n");
+  ProfileFile(path).WriteString("S", "k", "new");
+  EXPECT_EQ(ReadBytes(path), "[S]\r\nk=new\r\n");
+}
+
+TEST_F(ProfileFileTest, DanglingLinkCreatesItsTarget) {
+  ::symlink("made.ini", (dir_ / "link.ini").c_str());
+  ProfileFile(dir_ / "link.ini").WriteString("S", "k", "v");
+  EXPECT_TRUE(S_ISLNK(ModeOf(dir_ / "link.ini")));
+  EXPECT_EQ(ReadBytes(dir_ / "made.ini"), "[S]\r\nk=v\r\n");
+}
+
+struct RefusalCase {
+  const char* name;
+  // Makes what lies at the path; returns the path.
+  std::function<std::string(const ScratchDir&)> make;
+  std::string value = "new";
+};
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
+
+std::string ReadOnlyFile(const ScratchDir& dir) {
+  const std::string path = dir / "locked.ini";
+  WriteBytes(path, "[S]\r\nk=old\r\n");
+  ::chmod(path.c_str(), 0444);
+  return path;
+}
+
+const std::vector<RefusalCase> kRefusals = {
+    {"MissingFolder", [](const ScratchDir& dir) { return dir / "no such folder/x.ini"; }},
+    {"Directory",
+     [](const ScratchDir& dir) {
+       ::mkdir((dir / "folder.ini").c_str(), 0755);
+       return dir / "folder.ini";
+     }},
+    {"ReadOnlyFile", ReadOnlyFile},
+    {"ReadOnlyFileEvenForItsOwnValue", ReadOnlyFile, "old"},
+    {"Fifo",
+     [](const ScratchDir& dir) {
+       ::mkfifo((dir / "pipe.ini").c_str(), 0644);
+       return dir / "pipe.ini";
+     }},
+    {"LinkLoop",
+     [](const ScratchDir& dir) {
+       ::symlink("b.ini", (dir / "a.ini").c_str());
+       ::symlink("a.ini", (dir / "b.ini").c_str());
+       return dir / "a.ini";
+     }},
+    {"TrailingSlash", [](const ScratchDir& dir) { return dir / "x.ini/"; }},
+    {"EmptyPath", [](const ScratchDir&) { return std::string(); }},
+};
+
+class RefusedWrite : public testing::TestWithParam<RefusalCase> {
+ protected:
+  void SetUp() override { ::alarm(60); }
+  void TearDown() override { ::alarm(0); }
+  ScratchDir dir_;
+};
+
+TEST_P(RefusedWrite, ThrowsAndLeavesEverythingAsItWas) {
+  const std::string path = GetParam().make(dir_);
+  const std::size_t entries = dir_.EntryCount();
+  const std::string before = ReadBytes(path);
+  const mode_t modeBefore = ModeOf(path);
+
+  ProfileFile file(path);
+  const std::string readBefore = file.ReadString("S", "k", "d");
+  try {
+    file.WriteString("S", "k", GetParam().value);
+    ADD_FAILURE() << "the write went through";
+  } catch (const WriteError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
+  EXPECT_EQ(ReadBytes(path), before);
+  EXPECT_EQ(ModeOf(path), modeBefore);
+  EXPECT_EQ(dir_.EntryCount(), entries);  // no temporary file left, no folder made
+  EXPECT_EQ(file.ReadString("S", "k", "d"), readBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, RefusedWrite, testing::ValuesIn(kRefusals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct MissingCase {
+  const char* name;
+  std::function<std::string(const ScratchDir&)> make;
+};
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<MissingCase> kReadsAsMissing = {
+    {"NoSuchFile", [](const ScratchDir& dir) { return dir / "absent.ini"; }},
+    {"Directory",
+     [](const ScratchDir& dir) {
+       ::mkdir((dir / "folder.ini").c_str(), 0755);
+       return dir / "folder.ini";
+     }},
+    {"FifoWithoutWriter",
+     [](const ScratchDir& dir) {
+       ::mkfifo((dir / "pipe.ini").c_str(), 0666);
+       return dir / "pipe.ini";
+     }},
+    {"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }},
+    {"NoReadPermission",
+     [](const ScratchDir& dir) {
+       const std::string path = dir / "secret.ini";
+       WriteBytes(path, "[S]\r\nk=v\r\n");
+       ::chmod(path.c_str(), 0);
+       return path;
+     }},
+};
+
+class ReadsAsMissing : public testing::TestWithParam<MissingCase> {
+ protected:
+  void SetUp() override { ::alarm(60); }
+  void TearDown() override { ::alarm(0); }
+  ScratchDir dir_;
+};
+
+TEST_P(ReadsAsMissing, GivesTheDefaultWithoutBlocking) {
+  const std::string path = GetParam().make(dir_);
+  ::chmod(dir_.Path().c_str(), 0755);  // reachable without root's rights
+  EXPECT_TRUE(RunsUnprivileged([&] { return ProfileFile(path).ReadString("S", "k", "d") == "d"; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, ReadsAsMissing, testing::ValuesIn(kReadsAsMissing),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReadProfileBytes, RegularFileReadWhole) {
+  ScratchDir dir;
+  const std::string bytes = "[S]\r\n\0\xFF"s + std::string(300000, 'x');
+  WriteBytes(dir / "f.ini", bytes);
+  EXPECT_EQ(ReadProfileBytes(dir / "f.ini"), bytes);
+}
+
+}  // namespace
+}  // namespace scheme
