@@ -55,8 +55,11 @@ class FakeDialogs final : public widgets::Dialogs {
  private:
   template <typename T>
   static std::optional<T> Take(std::deque<std::optional<T>>& answers) {
-    if (answers.empty()) return std::nullopt;
-    std::optional<T> answer = answers.front();
+    if (answers.empty() || !answers.front().has_value()) {
+      if (!answers.empty()) answers.pop_front();
+      return std::nullopt;
+    }
+    T answer = *answers.front();
     answers.pop_front();
     return answer;
   }

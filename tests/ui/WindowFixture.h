@@ -55,9 +55,21 @@ struct Window {
   scheme::ColorValue ColorOf(const char* name) const {
     return form->Elements()[Index(name)].color;
   }
-  // The centre of an element's bounds, or a given point, in diagram coordinates.
+  // A point of the diagram that hits the element: its centre where no later
+  // element covers it, otherwise the first such point of its bounds.
   QPoint Centre(const char* name) const {
-    return widgets::TreeDiagram::ElementRect(form->Elements()[Index(name)]).center();
+    const std::size_t index = Index(name);
+    const QRect bounds = widgets::TreeDiagram::ElementRect(form->Elements()[index]);
+    const auto hits = [&](QPoint p) {
+      return scheme::HitTest(form->Elements(), p.x(), p.y()) == index;
+    };
+    if (hits(bounds.center())) return bounds.center();
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+      for (int x = bounds.left(); x <= bounds.right(); ++x) {
+        if (hits({x, y})) return {x, y};
+      }
+    }
+    qFatal("element %s is covered everywhere", name);
   }
   QColor MemoBase() const { return Memo()->palette().color(QPalette::Base); }
   QColor MemoText() const { return Memo()->palette().color(QPalette::Text); }
@@ -75,6 +87,6 @@ struct Window {
   }
 };
 
-inline QString Display(const std::string& hint) {
+inline QString DisplayText(const std::string& hint) {
   return widgets::ToQString(scheme::DisplayForm(hint));
 }

@@ -122,8 +122,9 @@ void ClosingTest::helpWindowIsOneAndKeepsItsPlace() {
   QTest::mouseClick(w.Find("Button3"), Qt::LeftButton);
   QVERIFY(help.isVisible());
   QCOMPARE(help.geometry(), QRect(100, 120, 300, 200));
-  QCOMPARE(QApplication::topLevelWidgets().count(
-               [](QWidget* t) { return qobject_cast<TForm2*>(t) != nullptr; }),
+  const QWidgetList windows = QApplication::topLevelWidgets();
+  QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                         [](QWidget* t) { return qobject_cast<TForm2*>(t) != nullptr; }),
            1);
 }
 

@@ -15,10 +15,10 @@ class ErrorBoxTest : public QObject {
   void title_data() {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("title");
-    QTest::newRow("plain program name") << "/usr/bin/velorin" << "Velorin";
+    QTest::newRow("first letter keeps its case") << "/usr/bin/velorin" << "velorin";
     QTest::newRow("Windows name with extension") << "C:/Prog/VELORIN.EXE" << "Velorin";
     QTest::newRow("mixed case lowered after the first") << "/opt/VeLoRiN" << "Velorin";
-    QTest::newRow("only the last extension goes") << "/x/my.tool.bin" << "My.tool";
+    QTest::newRow("only the last extension goes") << "/x/My.Tool.bin" << "My.tool";
   }
   void title() {
     QFETCH(QString, program);

@@ -146,7 +146,7 @@ void MainWindowTest::resizeKeepsDiagramAndPanel() {
 
 void MainWindowTest::hintRefreshesOnPointerMoves() {
   Window w;
-  const QString kether = Display(w.form->Elements()[scheme::kKether].hint);
+  const QString kether = DisplayText(w.form->Elements()[scheme::kKether].hint);
   // The memo keeps its initial text until the pointer first rests on a hint.
   QTest::mouseMove(w.Find("Panel2"), QPoint(100, 300));
   QCOMPARE(w.Memo()->toPlainText(), QStringLiteral("HintMemo"));
@@ -169,10 +169,10 @@ void MainWindowTest::hintRefreshesOnPointerMoves() {
 
 void MainWindowTest::equalLongHintsDoNotRefill() {
   Window w;
-  QTest::mouseMove(w.Diagram(), w.Centre("Path25"));
+  QTest::mouseMove(w.Diagram(), QPoint(120, 370));
   w.Memo()->setPlainText("typed");
-  // Within the same element the hint stays: no refill.
-  QTest::mouseMove(w.Diagram(), w.Centre("Path25") + QPoint(0, 10));
+  // Within the same element (Path25) the hint stays: no refill.
+  QTest::mouseMove(w.Diagram(), QPoint(120, 390));
   QCOMPARE(w.Memo()->toPlainText(), QStringLiteral("typed"));
   // The bare panel and the window behind it both have no hint.
   QTest::mouseMove(w.Diagram(), QPoint(20, 20));

@@ -43,7 +43,7 @@ void SelectionTest::pressSelectsAndRefreshesPanel() {
   QCOMPARE(w.Boxes(), (QStringList{"10 ", "20 ", "30 "}));
   QCOMPARE(w.Hex(), QStringLiteral("#1E140A"));
   QCOMPARE(w.MemoBase(), QColor(30, 20, 10));
-  const QString hint = Display(w.form->Elements()[w.Index("Path25")].hint);
+  const QString hint = DisplayText(w.form->Elements()[w.Index("Path25")].hint);
   QCOMPARE(w.Status()->currentMessage(), hint);
   QVERIFY(!w.form->Modified());  // the apply within a press changes nothing
   w.Release(w.Diagram(), w.Centre("Path25"));
@@ -66,7 +66,7 @@ void SelectionTest::dropCopiesColourAndSelectsTarget() {
   QCOMPARE(w.Name(), QStringLiteral("Malkuth"));
   QCOMPARE(w.Boxes(), (QStringList{"255", "255", "255"}));
   // The hint display still shows the pressed element.
-  QCOMPARE(w.Status()->currentMessage(), Display(w.form->Elements()[scheme::kKether].hint));
+  QCOMPARE(w.Status()->currentMessage(), DisplayText(w.form->Elements()[scheme::kKether].hint));
   QVERIFY(w.form->Modified());
 }
 
