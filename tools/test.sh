@@ -1,5 +1,7 @@
 #!/bin/sh
-# Builds Velorin with its tests and benchmarks and runs every test.
+# Builds Velorin with its tests and benchmarks and runs every test: the
+# sanitizer build and the fuzzers first, then the main suite, whose ctest
+# summary is the last line.
 set -eu
 cd "$(dirname "$0")/.."
 . tools/packages.sh
@@ -9,4 +11,7 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test
+
+sh tools/check-hardened.sh
+
 ctest --test-dir build/test --output-on-failure
