@@ -2,6 +2,7 @@
 // of the colour panel and the hint display, tooltips, tab order, resizing, and
 // the application's hint that refills the memo as the pointer moves.
 #include <QPushButton>
+#include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -91,6 +92,9 @@ void MainWindowTest::startUpState() {
   QCOMPARE(w.Find<QLabel>("Label2")->text(), QStringLiteral("Green"));
   QCOMPARE(w.Find<QLabel>("Label3")->text(), QStringLiteral("Red"));
   for (const scheme::TreeElement& e : w.form->Elements()) QCOMPARE(e.color, scheme::kWhite);
+  // Tooltips wake after 300 ms and stay 10 s.
+  QCOMPARE(QApplication::style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay), 300);
+  QCOMPARE(w.Box(1)->toolTipDuration(), 10000);
 }
 
 void MainWindowTest::controlHintsAreToolTips_data() {
