@@ -1,0 +1,89 @@
+// Where velorin's start-up time goes: the program entry's steps, in its order,
+// each timed in-process, ending when the main window's first paint is done.
+// Read beside startup.sh's figures, it shows which step makes the difference
+// to the Qt floor. Run it as startup.sh runs velorin (xcb under Xvfb), or under
+// callgrind for the instructions each step takes.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QIcon>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "widgets/Dialogs.h"
+
+namespace {
+
+long long NowNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+class Steps {
+ public:
+  explicit Steps(long long start) : last_(start) {}
+  void Done(const char* step) {
+    const long long now = NowNs();
+    std::printf("%-28s %8.3f ms\n", step, static_cast<double>(now - last_) / 1e6);
+    total_ += now - last_;
+    last_ = now;
+  }
+  void Total() const { std::printf("%-28s %8.3f ms\n", "total", static_cast<double>(total_) / 1e6); }
+
+ private:
+  long long last_;
+  long long total_ = 0;
+};
+
+class FirstPaint : public QObject {
+ public:
+  explicit FirstPaint(Steps& steps) : steps_(steps) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && !seen_) {
+      seen_ = true;
+      QTimer::singleShot(0, this, [this] {
+        steps_.Done("show until painted");
+        steps_.Total();
+        QCoreApplication::quit();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  Steps& steps_;
+  bool seen_ = false;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const char* exec = std::getenv("BENCH_EXEC_NS");
+  Steps steps(exec != nullptr ? std::atoll(exec) : NowNs());
+  if (exec != nullptr) steps.Done("exec until main");
+
+  QApplication app(argc, argv);
+  steps.Done("QApplication");
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorin.png")));
+  app.setQuitOnLastWindowClosed(false);
+  steps.Done("window icon");
+
+  widgets::QtDialogs dialogs;
+  TForm1 form(dialogs);
+  steps.Done("TForm1");
+  TForm2 help;
+  form.SetHelpWindow(&help);
+  steps.Done("TForm2");
+
+  FirstPaint painted(steps);
+  form.installEventFilter(&painted);
+  form.show();
+  return QApplication::exec();
+}

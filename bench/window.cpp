@@ -1,0 +1,226 @@
+// The main window's hot paths on the offscreen platform, driven as a user
+// drives them and each timed until the event queue is idle again, so the
+// repaint that the change causes is part of the figure:
+//
+//   ApplyColorValues/setBoxText  a program write into the Red box (as the spinners do)
+//   ApplyColorValues/keyClick    a digit typed into the Red box
+//   Press                        a left press that selects another element
+//   Drop                         a left release over another element during a drag
+//
+// Counters, per call: paints = paint events that reached the diagram or the
+// hint display (proof that the repaint is inside the timed part); cpu_s =
+// CPU time of the whole process in the timed part, the threads that Qt's
+// raster engine hands large fills to included. Where the wall time is well
+// above cpu_s, the difference is spent waiting for those threads to be woken.
+// Dialogs are all answered "cancel"; none opens on these paths.
+#include <benchmark/benchmark.h>
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QPlainTextEdit>
+#include <QtTest>
+#include <chrono>
+#include <ctime>
+#include <memory>
+
+#include "Unit1.h"
+#include "scheme/ColorValue.h"
+#include "scheme/TreeElement.h"
+#include "widgets/Dialogs.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/TreeDiagram.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ProcessCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The offscreen platform cannot grab the pointer and says so on every drag.
+QtMessageHandler previousHandler = nullptr;
+void QuietGrabWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (text.contains(QLatin1String("does not support grabbing"))) return;
+  previousHandler(type, context, text);
+}
+
+class CancelDialogs final : public widgets::Dialogs {
+ public:
+  std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
+  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
+    return {};
+  }
+  std::optional<QColor> Color(QWidget*, const QColor&) override { return {}; }
+  widgets::Answer Confirm(QWidget*, const QString&) override { return widgets::Answer::Cancel; }
+  void ShowError(QWidget*, const QString&, const QString&) override {}
+};
+
+class PaintCounter : public QObject {
+ public:
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// Handles events until a pass finds none: posted events (the update request
+// that paints), window-system events and due timers alike.
+void UntilIdle() {
+  QCoreApplication::sendPostedEvents();
+  auto* dispatcher = QAbstractEventDispatcher::instance();
+  while (dispatcher->processEvents(QEventLoop::AllEvents)) {
+  }
+}
+
+struct Window {
+  CancelDialogs dialogs;
+  std::unique_ptr<TForm1> form;
+  PaintCounter paints;
+
+  Window() : form(std::make_unique<TForm1>(dialogs)) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
+    Diagram()->installEventFilter(&paints);
+    Find<QPlainTextEdit>("HintMemo")->viewport()->installEventFilter(&paints);
+    UntilIdle();
+  }
+  ~Window() { form->hide(); }
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  template <typename T = QWidget>
+  T* Find(const char* name) const {
+    T* found = form->findChild<T*>(QString::fromLatin1(name));
+    if (found == nullptr) qFatal("no control %s", name);
+    return found;
+  }
+  widgets::TreeDiagram* Diagram() const { return Find<widgets::TreeDiagram>("Panel1"); }
+  widgets::MaskEdit* Red() const { return Find<widgets::MaskEdit>("Edit3"); }
+  std::size_t Index(const char* name) const {
+    return scheme::FindElement(form->Elements(), name).value();
+  }
+  QPoint Centre(const char* name) const {
+    return widgets::TreeDiagram::ElementRect(form->Elements()[Index(name)]).center();
+  }
+  void Press(const char* name) const {
+    QTest::mousePress(Diagram(), Qt::LeftButton, Qt::NoModifier, Centre(name));
+  }
+  void Release(const char* name) const {
+    QTest::mouseMove(Diagram(), Centre(name));
+    QTest::mouseRelease(Diagram(), Qt::LeftButton, Qt::NoModifier, Centre(name));
+  }
+};
+
+// Times `act` and the idle wait after it; `between` runs untimed.
+template <typename Act, typename Between>
+void TimeUntilIdle(benchmark::State& state, Window& w, Act&& act, Between&& between) {
+  const int paintsBefore = w.paints.count;
+  int untimedPaints = 0;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double cpuStart = ProcessCpuSeconds();
+    const auto start = Clock::now();
+    act();
+    UntilIdle();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    cpu += ProcessCpuSeconds() - cpuStart;
+    const int before = w.paints.count;
+    between();
+    UntilIdle();
+    untimedPaints += w.paints.count - before;
+  }
+  state.counters["paints"] = benchmark::Counter(
+      w.paints.count - paintsBefore - untimedPaints, benchmark::Counter::kAvgIterations);
+  state.counters["cpu_s"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+}
+
+void ApplyBySetBoxText(benchmark::State& state) {
+  Window w;
+  bool high = false;
+  TimeUntilIdle(
+      state, w,
+      [&] {
+        high = !high;
+        w.Red()->setBoxText(high ? QStringLiteral("200") : QStringLiteral("100"));
+      },
+      [] {});
+  if (!w.form->Modified()) state.SkipWithError("the colour never changed");
+}
+
+void ApplyByKeyClick(benchmark::State& state) {
+  Window w;
+  w.Red()->setFocus(Qt::OtherFocusReason);
+  bool high = false;
+  TimeUntilIdle(
+      state, w,
+      [&] {
+        high = !high;
+        // Overwrite typing: the caret at the first position, then one digit.
+        QTest::keyClick(w.Red(), high ? Qt::Key_1 : Qt::Key_2);
+      },
+      [&] { w.Red()->setCursorPosition(0); });
+  if (!w.form->Modified()) state.SkipWithError("the colour never changed");
+}
+
+// Alternates between two elements, so every timed press changes the selection.
+void Press(benchmark::State& state) {
+  Window w;
+  bool path = false;
+  auto pressed = [&] { return path ? "Netzach" : "Hod"; };
+  TimeUntilIdle(
+      state, w,
+      [&] {
+        path = !path;
+        w.Press(pressed());
+      },
+      [&] { w.Release(pressed()); });  // ends the drag where it began
+  if (w.form->CurrentShape() != w.Index(pressed())) state.SkipWithError("press selected nothing");
+}
+
+// Two sources of different colours take turns, so every timed drop recolours the target.
+void Drop(benchmark::State& state) {
+  Window w;
+  w.form->SetElementColor(w.Index("Chesed"), scheme::Compose(0, 0, 255));
+  w.form->SetElementColor(w.Index("Geburah"), scheme::Compose(255, 0, 0));
+  bool first = false;
+  auto pressSource = [&] {
+    first = !first;
+    w.Press(first ? "Chesed" : "Geburah");
+  };
+  pressSource();
+  UntilIdle();
+  TimeUntilIdle(
+      state, w, [&] { w.Release("Malkuth"); }, pressSource);
+  w.Release("Malkuth");
+  UntilIdle();
+  if (w.form->CurrentShape() != w.Index("Malkuth")) state.SkipWithError("drop selected nothing");
+}
+
+}  // namespace
+
+BENCHMARK(ApplyBySetBoxText)->Name("ApplyColorValues/setBoxText")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(ApplyByKeyClick)->Name("ApplyColorValues/keyClick")->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Press)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Drop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char** argv) {
+  // Offscreen unless the caller chose a platform; no display is needed.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  previousHandler = qInstallMessageHandler(QuietGrabWarnings);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
