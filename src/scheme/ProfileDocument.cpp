@@ -163,7 +163,6 @@ Decoded DecodeUtf16(std::string_view raw, std::size_t pos, bool bigEndian) {
     const auto hi = static_cast<unsigned char>(raw[at + (bigEndian ? 0 : 1)]);
     return static_cast<char32_t>(hi << 8 | lo);
   };
-  if (raw.size() - pos < 2) return {'?', raw.size() - pos};  // a stray last byte
   const char32_t u = unit(pos);
   if (u >= 0xD800 && u <= 0xDBFF) {
     if (raw.size() - pos >= 4) {
@@ -342,6 +341,7 @@ struct ProfileDocument::Impl {
   };
 
   std::string raw;
+  std::string_view rawText;  // raw less a stray last byte of a UTF-16 file, which stays last
   Encoding encoding = Encoding::Ansi;
   std::size_t bomSize = 0;
   std::string decoded;                                       // for a file with a byte-order mark
@@ -362,6 +362,7 @@ struct ProfileDocument::Impl {
   }
 
   void Decode() {
+    rawText = raw;
     const std::string_view r = raw;
     if (r.substr(0, 3) == "\xEF\xBB\xBF") {
       encoding = Encoding::Utf8, bomSize = 3;
@@ -373,13 +374,16 @@ struct ProfileDocument::Impl {
       text = raw;
       return;
     }
+    if (encoding != Encoding::Utf8 && (raw.size() - bomSize) % 2 != 0) {
+      rawText.remove_suffix(1);
+    }
     // Every character decodes on its own, so a raw offset can be found again by
     // decoding forward from the nearest anchor.
     constexpr std::size_t kAnchorEvery = 1024;
     decoded.reserve(encoding == Encoding::Utf8 ? r.size() : r.size() / 2);
-    for (std::size_t pos = bomSize; pos < r.size();) {
+    for (std::size_t pos = bomSize; pos < rawText.size();) {
       if (decoded.size() % kAnchorEvery == 0) anchors.emplace_back(decoded.size(), pos);
-      const Decoded d = DecodeOne(r, pos, encoding);
+      const Decoded d = DecodeOne(rawText, pos, encoding);
       decoded += d.byte;
       pos += d.width;
     }
@@ -416,7 +420,7 @@ struct ProfileDocument::Impl {
     --anchor;
     std::size_t t = anchor->first;
     std::size_t r = anchor->second;
-    for (; t < textOffset; ++t) r += DecodeOne(raw, r, encoding).width;
+    for (; t < textOffset; ++t) r += DecodeOne(rawText, r, encoding).width;
     return r;
   }
 
@@ -590,11 +594,12 @@ struct ProfileDocument::Impl {
         ++rew;
       }
     }
-    copyTo(raw.size());
+    copyTo(rawText.size());
     for (const AddedSection& added : addedSections) {
       emitLine("[", added.name, "]");
       for (const std::size_t id : added.lines) emitLine(newLines[id].key, "=", newLines[id].value);
     }
+    copyTo(raw.size());
     return out;
   }
 };

@@ -133,6 +133,7 @@ const std::vector<ReadCase> kReads = {
      "\x80?\xC4"},
     {"Utf16SurrogatePairIsOneQuestionMark", Utf16(u"[S]\r\nk=a\U0001F600b", false), "S", "k", "d",
      "a?b"},
+    {"Utf16StrayLastByteIsNoText", Utf16(u"[S]\r\nk=v", true) + "A", "S", "k", "d", "v"},
     {"Utf16SectionIgnoresAsciiCase", Utf16(u"[colors]\r\nKether=1", false), "COLORS", "kether", "d",
      "1"},
 };
@@ -249,6 +250,8 @@ const std::vector<WriteCase> kWrites = {
     {"Utf16LeFileWrittenInUtf16Le", Utf16(u"[S]\r\nk=\u0416\r\nj=old", false),
      {{"S", "j", "\x80"}, {"S", "n", "1"}, {"T", "t", "2"}},
      Utf16(u"[S]\r\nk=\u0416\r\nj=\u20AC\r\nn=1\r\n[T]\r\nt=2\r\n", false)},
+    {"Utf16StrayLastByteStaysLast", Utf16(u"[S]\r\nk=v", false) + "A", {{"S", "j", "w"}, {"T", "t", "2"}},
+     Utf16(u"[S]\r\nk=v\r\nj=w\r\n[T]\r\nt=2\r\n", false) + "A"},
     {"Utf16BeFileWrittenInUtf16Be", Utf16(u"[S]\nk=\u0416\n", true), {{"S", "n", "\xC4"}},
      Utf16(u"[S]\nk=\u0416\nn=\u00C4\n", true)},
 };
