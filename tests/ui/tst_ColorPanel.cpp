@@ -41,6 +41,7 @@ class ColorPanelTest : public QObject {
   void upDownSteps();
   void copyButtons_data();
   void copyButtons();
+  void refreshClearsHexSelection();
   void colorDialog_data();
   void colorDialog();
   void previewShowsColourAndInverse();
@@ -192,6 +193,20 @@ void ColorPanelTest::copyButtons() {
   QTest::mouseClick(w.Find(qPrintable(button)), Qt::LeftButton);
   QCOMPARE(QApplication::clipboard()->text(), clipboard);
   QCOMPARE(QApplication::focusWidget(), hex);  // the copy button takes no focus
+}
+
+void ColorPanelTest::refreshClearsHexSelection() {
+  // Every refresh rewrites the hex boxes and leaves nothing selected, so a copy
+  // after an edit copies nothing.
+  Window w;
+  QApplication::clipboard()->setText("before");
+  auto* hex = w.Find<QLineEdit>("PathColorHex");
+  hex->setFocus();
+  hex->selectAll();
+  w.Box(1)->setBoxText("10");
+  QVERIFY(!hex->hasSelectedText());
+  QTest::mouseClick(w.Find("SpeedButton1"), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void ColorPanelTest::colorDialog_data() {
