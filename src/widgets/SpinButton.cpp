@@ -1,107 +1,19 @@
 #include "widgets/SpinButton.h"
 
-#include <QMouseEvent>
-#include <QPainter>
-#include <QStyleOptionButton>
-#include <QTimer>
-
 namespace widgets {
 
-ArrowHalf ArrowHalfAt(QSize size, QPoint point) {
-  if (!QRect(QPoint(0, 0), size).contains(point)) return ArrowHalf::None;
-  return point.y() < size.height() / 2 ? ArrowHalf::Up : ArrowHalf::Down;
-}
-
-QRect ArrowHalfRect(QSize size, ArrowHalf half) {
-  const int upper = size.height() / 2;
-  switch (half) {
-    case ArrowHalf::Up:
-      return {0, 0, size.width(), upper};
-    case ArrowHalf::Down:
-      return {0, upper, size.width(), size.height() - upper};
-    case ArrowHalf::None:
-      break;
-  }
-  return {};
-}
-
-void DrawArrowHalf(QPainter& painter, const QWidget& widget, ArrowHalf half, bool sunken,
-                   QStyle::PrimitiveElement arrow) {
-  QStyleOptionButton bevel;
-  bevel.initFrom(&widget);
-  bevel.rect = ArrowHalfRect(widget.size(), half);
-  bevel.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
-  bevel.state |= sunken ? QStyle::State_Sunken : QStyle::State_Raised;
-  widget.style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &bevel, &painter, &widget);
-
-  QStyleOption mark(bevel);
-  mark.rect = bevel.rect.adjusted(2, 1, -2, -1);
-  if (sunken) mark.rect.translate(1, 1);
-  widget.style()->drawPrimitive(arrow, &mark, &painter, &widget);
-}
-
-SpinButton::SpinButton(QWidget* parent) : QWidget(parent), repeat_(new QTimer(this)) {
-  setFocusPolicy(Qt::NoFocus);
-  repeat_->setObjectName(QString::fromLatin1(kRepeatTimerName));
-  connect(repeat_, &QTimer::timeout, this, &SpinButton::repeat);
-}
+SpinButton::SpinButton(QWidget* parent) : ArrowPair(parent) {}
 
 QSize SpinButton::sizeHint() const { return {15, 21}; }
 
-void SpinButton::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  for (ArrowHalf half : {ArrowHalf::Up, ArrowHalf::Down}) {
-    DrawArrowHalf(painter, *this, half, pressed_ == half && pointerOnPressed_,
-                  half == ArrowHalf::Up ? QStyle::PE_IndicatorArrowUp
-                                        : QStyle::PE_IndicatorArrowDown);
-  }
+void SpinButton::repeated(ArrowHalf half) { click(half); }
+
+void SpinButton::released(ArrowHalf half, bool overPressedHalf) {
+  if (overPressedHalf) click(half);
 }
 
-void SpinButton::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton || pressed_ != ArrowHalf::None) return;
-  const ArrowHalf half = ArrowHalfAt(size(), event->position().toPoint());
-  if (half == ArrowHalf::None) return;
-  pressed_ = half;
-  setPointerOnPressed(true);
-  repeat_->start(kRepeatDelayMs);
-}
-
-void SpinButton::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (pressed_ == ArrowHalf::None) return;
-  setPointerOnPressed(ArrowHalfAt(size(), event->position().toPoint()) == pressed_);
-}
-
-void SpinButton::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton || pressed_ == ArrowHalf::None) return;
-  const ArrowHalf half = pressed_;
-  const bool over = ArrowHalfAt(size(), event->position().toPoint()) == half;
-  release();
-  if (over) click(half);
-}
-
-void SpinButton::hideEvent(QHideEvent* event) {
-  release();
-  QWidget::hideEvent(event);
-}
-
-void SpinButton::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange && !isEnabled()) release();
-  QWidget::changeEvent(event);
-}
-
-void SpinButton::repeat() {
-  // The first repeat comes after the longer delay, the rest at the steady rate.
-  repeat_->setInterval(kRepeatIntervalMs);
-  if (pressed_ != ArrowHalf::None && pointerOnPressed_) click(pressed_);
-}
-
-void SpinButton::release() {
-  repeat_->stop();
-  pressed_ = ArrowHalf::None;
-  setPointerOnPressed(false);
+QStyle::PrimitiveElement SpinButton::arrowPrimitive(ArrowHalf half) const {
+  return half == ArrowHalf::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown;
 }
 
 void SpinButton::click(ArrowHalf half) {
@@ -110,12 +22,6 @@ void SpinButton::click(ArrowHalf half) {
   } else if (half == ArrowHalf::Down) {
     emit downClick();
   }
-}
-
-void SpinButton::setPointerOnPressed(bool on) {
-  if (on == pointerOnPressed_) return;
-  pointerOnPressed_ = on;
-  update();
 }
 
 }  // namespace widgets

@@ -5,35 +5,21 @@
 // keeps its rhythm, so moving back resumes them) and a release off the button
 // gives no click. The spinner never takes the keyboard focus.
 //
-// The halves' geometry and painting are shared with UpDown, which has the
-// same two-button face.
+// Pressing, holding and letting go are ArrowPair's, shared with UpDown; the
+// spinner only turns them into clicks.
 #pragma once
 
-#include <QStyle>
-#include <QWidget>
-
-class QPainter;
-class QTimer;
+#include "widgets/ArrowPair.h"
 
 namespace widgets {
 
-enum class ArrowHalf { None, Up, Down };
-
-// The upper half is Up, the lower half (the larger one for an odd height) Down.
-[[nodiscard]] ArrowHalf ArrowHalfAt(QSize size, QPoint point);
-[[nodiscard]] QRect ArrowHalfRect(QSize size, ArrowHalf half);
-// One half as a button bevel with an arrow, from the widget's palette and style.
-void DrawArrowHalf(QPainter& painter, const QWidget& widget, ArrowHalf half, bool sunken,
-                   QStyle::PrimitiveElement arrow);
-
-class SpinButton : public QWidget {
+class SpinButton : public ArrowPair {
   Q_OBJECT
 
  public:
-  static constexpr int kRepeatDelayMs = 400;
-  static constexpr int kRepeatIntervalMs = 100;
-  // objectName of the repeat timer, a child of the spinner.
-  static constexpr const char* kRepeatTimerName = "repeatTimer";
+  using ArrowPair::kRepeatDelayMs;
+  using ArrowPair::kRepeatIntervalMs;
+  using ArrowPair::kRepeatTimerName;
 
   explicit SpinButton(QWidget* parent = nullptr);
 
@@ -43,23 +29,12 @@ class SpinButton : public QWidget {
   void upClick();
   void downClick();
 
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void changeEvent(QEvent* event) override;
-
  private:
-  void repeat();
-  void release();
-  void click(ArrowHalf half);
-  void setPointerOnPressed(bool on);
+  void repeated(ArrowHalf half) override;
+  void released(ArrowHalf half, bool overPressedHalf) override;
+  [[nodiscard]] QStyle::PrimitiveElement arrowPrimitive(ArrowHalf half) const override;
 
-  QTimer* repeat_;
-  ArrowHalf pressed_ = ArrowHalf::None;
-  bool pointerOnPressed_ = false;
+  void click(ArrowHalf half);
 };
 
 }  // namespace widgets

@@ -1,9 +1,6 @@
 #include "widgets/UpDown.h"
 
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QTimer>
 #include <algorithm>
 #include <cstdint>
 
@@ -11,11 +8,13 @@
 
 namespace widgets {
 
-UpDown::UpDown(QWidget* parent) : QWidget(parent), repeat_(new QTimer(this)) {
-  setFocusPolicy(Qt::NoFocus);
-  repeat_->setObjectName(QString::fromLatin1(kRepeatTimerName));
-  connect(repeat_, &QTimer::timeout, this, &UpDown::repeat);
-}
+namespace {
+
+int DeltaOf(ArrowHalf half) { return half == ArrowHalf::Up ? +1 : -1; }
+
+}  // namespace
+
+UpDown::UpDown(QWidget* parent) : ArrowPair(parent) {}
 
 UpDown::~UpDown() {
   if (buddy_) buddy_->removeEventFilter(this);
@@ -47,48 +46,15 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return ArrowPair::eventFilter(watched, event);
 }
 
-void UpDown::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  for (ArrowHalf half : {ArrowHalf::Up, ArrowHalf::Down}) {
-    DrawArrowHalf(painter, *this, half, pressed_ == half && pointerOnPressed_,
-                  half == ArrowHalf::Up ? QStyle::PE_IndicatorSpinUp
-                                        : QStyle::PE_IndicatorSpinDown);
-  }
-}
+void UpDown::pressed(ArrowHalf half) { step(DeltaOf(half)); }
 
-void UpDown::mousePressEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() != Qt::LeftButton || pressed_ != ArrowHalf::None) return;
-  const ArrowHalf half = ArrowHalfAt(size(), event->position().toPoint());
-  if (half == ArrowHalf::None) return;
-  pressed_ = half;
-  setPointerOnPressed(true);
-  repeat_->start(kRepeatDelayMs);
-  step(half == ArrowHalf::Up ? +1 : -1);
-}
+void UpDown::repeated(ArrowHalf half) { step(DeltaOf(half)); }
 
-void UpDown::mouseMoveEvent(QMouseEvent* event) {
-  event->accept();
-  if (pressed_ == ArrowHalf::None) return;
-  setPointerOnPressed(ArrowHalfAt(size(), event->position().toPoint()) == pressed_);
-}
-
-void UpDown::mouseReleaseEvent(QMouseEvent* event) {
-  event->accept();
-  if (event->button() == Qt::LeftButton) release();
-}
-
-void UpDown::hideEvent(QHideEvent* event) {
-  release();
-  QWidget::hideEvent(event);
-}
-
-void UpDown::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::EnabledChange && !isEnabled()) release();
-  QWidget::changeEvent(event);
+QStyle::PrimitiveElement UpDown::arrowPrimitive(ArrowHalf half) const {
+  return half == ArrowHalf::Up ? QStyle::PE_IndicatorSpinUp : QStyle::PE_IndicatorSpinDown;
 }
 
 void UpDown::step(int delta) {
@@ -98,23 +64,6 @@ void UpDown::step(int delta) {
   if (buddy_ && stepped != n) buddy_->setBoxText(QString::number(stepped));
   position_ = stepped;
   if (stepped != programPosition_) emit clicked();
-}
-
-void UpDown::repeat() {
-  repeat_->setInterval(kRepeatIntervalMs);
-  if (pressed_ != ArrowHalf::None && pointerOnPressed_) step(pressed_ == ArrowHalf::Up ? +1 : -1);
-}
-
-void UpDown::release() {
-  repeat_->stop();
-  pressed_ = ArrowHalf::None;
-  setPointerOnPressed(false);
-}
-
-void UpDown::setPointerOnPressed(bool on) {
-  if (on == pointerOnPressed_) return;
-  pointerOnPressed_ = on;
-  update();
 }
 
 }  // namespace widgets

@@ -10,30 +10,27 @@
 // next step in either direction brings it to 255 (and one below 0 to 0).
 // Holding an arrow repeats the step after kRepeatDelayMs, then every
 // kRepeatIntervalMs while the pointer stays on it. The arrows never take the
-// keyboard focus: it stays in the box.
+// keyboard focus: it stays in the box. Pressing, holding and letting go are
+// ArrowPair's, shared with SpinButton.
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
 
-#include "widgets/SpinButton.h"
-
-class QTimer;
+#include "widgets/ArrowPair.h"
 
 namespace widgets {
 
 class MaskEdit;
 
-class UpDown : public QWidget {
+class UpDown : public ArrowPair {
   Q_OBJECT
 
  public:
   static constexpr int kMinimum = 0;
   static constexpr int kMaximum = 255;
-  static constexpr int kRepeatDelayMs = 400;
-  static constexpr int kRepeatIntervalMs = 100;
-  // objectName of the repeat timer, a child of the arrows.
-  static constexpr const char* kRepeatTimerName = "repeatTimer";
+  using ArrowPair::kRepeatDelayMs;
+  using ArrowPair::kRepeatIntervalMs;
+  using ArrowPair::kRepeatTimerName;
 
   explicit UpDown(QWidget* parent = nullptr);
   ~UpDown() override;
@@ -53,25 +50,17 @@ class UpDown : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void changeEvent(QEvent* event) override;
 
  private:
+  void pressed(ArrowHalf half) override;
+  void repeated(ArrowHalf half) override;
+  [[nodiscard]] QStyle::PrimitiveElement arrowPrimitive(ArrowHalf half) const override;
+
   void step(int delta);
-  void repeat();
-  void release();
-  void setPointerOnPressed(bool on);
 
   QPointer<MaskEdit> buddy_;
-  QTimer* repeat_;
   int position_ = kMinimum;
   int programPosition_ = kMinimum;
-  ArrowHalf pressed_ = ArrowHalf::None;
-  bool pointerOnPressed_ = false;
 };
 
 }  // namespace widgets
