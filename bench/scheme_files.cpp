@@ -275,8 +275,10 @@ void RegisterAll() {
     for (const auto& [name, fn] : ops) {
       auto* b = benchmark::RegisterBenchmark((std::string(name) + "/" + size.name).c_str(),
                                              [fn, &size](benchmark::State& s) { fn(s, size); });
-      b->UseManualTime()->Unit(size.bytes >= 10u * 1024 * 1024 ? benchmark::kMillisecond
-                                                               : benchmark::kMicrosecond);
+      const bool large = size.bytes >= 10u * 1024 * 1024;
+      b->UseManualTime()->Unit(large ? benchmark::kMillisecond : benchmark::kMicrosecond);
+      // Enough calls of the large sizes that one slow flush to disk does not decide the figure.
+      if (large) b->MinTime(size.bytes >= 100u * 1024 * 1024 ? 3.0 : 1.0);
     }
   }
 }

@@ -31,15 +31,20 @@ export QT_QPA_PLATFORM=xcb
 XDG_RUNTIME_DIR=$(mktemp -d)
 export XDG_RUNTIME_DIR
 results=$(mktemp)
-trap 'rm -rf "$XDG_RUNTIME_DIR" "$results"' EXIT
+errors=$(mktemp)
+trap 'rm -rf "$XDG_RUNTIME_DIR" "$results" "$errors"' EXIT
 
 watch() {  # name, program...
   name=$1
   shift
-  line=$("$BUILD/bench/startup_watch" -- "$@" 2>/dev/null) || {
-    echo "startup.sh: $name failed to show its window" >&2
-    exit 1
-  }
+  # About one run in a few hundred has failed to report on a loaded machine,
+  # cause not yet found; it is tried once more rather than spoiling the series.
+  line=$("$BUILD/bench/startup_watch" -- "$@" 2>"$errors") ||
+    line=$("$BUILD/bench/startup_watch" -- "$@" 2>>"$errors") || {
+      echo "startup.sh: $name failed to show its window twice:" >&2
+      cat "$errors" >&2
+      exit 1
+    }
   echo "$name $line" >>"$results"
 }
 

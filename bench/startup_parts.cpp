@@ -1,5 +1,6 @@
-// Where velorin's start-up time goes: the program entry's steps, in its order,
-// each timed in-process, ending when the main window's first paint is done.
+// Where velorin's start-up time goes: the program entry's steps, in its order
+// (kept in step with src/Velorin.cpp by hand), each timed in-process, ending
+// when the main window's first paint is done.
 // Read beside startup.sh's figures, it shows which step makes the difference
 // to the Qt floor. Run it as startup.sh runs velorin (xcb under Xvfb), or under
 // callgrind for the instructions each step takes.
@@ -71,7 +72,11 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   steps.Done("QApplication");
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/velorin.png")));
+  QIcon icon;
+  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/velorin.png").arg(size));
+  }
+  QApplication::setWindowIcon(icon);
   app.setQuitOnLastWindowClosed(false);
   steps.Done("window icon");
 
