@@ -13,7 +13,7 @@
 #      build/fuzz/artifacts/<target>/.
 #
 # Usage: tools/check-hardened.sh [asan] [fuzz]     (both when none is named)
-# Environment: FUZZ_SECONDS (default 30) per fuzz target;
+# Environment: FUZZ_SECONDS (default 30) per fuzz target, 0 to only replay;
 #              HARDENED_CXX, the compiler of the sanitizer build (default
 #              clang++, or g++ where clang is missing).
 # Exits non-zero when anything failed; the last line sums up.
@@ -110,6 +110,7 @@ run_asan() {
 
   # The rest (widgets, window, window tests) as far as it builds.
   log=$dir/gui-build.log
+  echo "== Widgets, window and window tests, as far as they build (log: $log)"
   if ! cmake --build "$dir" -j "$jobs" -- -k 0 >"$log" 2>&1; then
     grep -A12 '^FAILED: ' "$log" | head -80
     # A window test whose new build failed must not run from its old binary.
@@ -124,6 +125,7 @@ run_asan() {
     [ -f "$exe" ] || unbuilt="$unbuilt $t"
   done <"$dir/window-tests.list"
   gui_note=${unbuilt:+window tests not built yet:$unbuilt}
+  # shellcheck disable=SC2086  # split on purpose: the names, joined by "|"
   exclude=$(echo $unbuilt | sed 's/ /|/g')
 
   echo "== Tests under the sanitizers"
@@ -145,7 +147,11 @@ run_fuzz() {
   fi
   dir=build/fuzz
   fresh_build_dir "$dir" clang++
-  targets=$(cd fuzz && ls fuzz_*.cpp | sed 's/\.cpp$//')
+  targets=""
+  for f in fuzz/fuzz_*.cpp; do
+    f=${f##*/}
+    targets="$targets ${f%.cpp}"
+  done
   echo "== Fuzz targets (clang++) in $dir"
   # shellcheck disable=SC2086
   if ! cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -157,6 +163,7 @@ run_fuzz() {
   fi
 
   work=$(mktemp -d "${TMPDIR:-/tmp}/velorin-fuzz.XXXXXX") || { fail "fuzzing" "no temp folder"; return; }
+  trap 'rm -rf "$work"' EXIT INT TERM
   # libFuzzer's own leak check covers each input; the sanitizers abort on any report.
   for t in $targets; do
     bin=$dir/fuzz/$t
@@ -174,6 +181,10 @@ run_fuzz() {
       fi
     fi
 
+    if [ "$fuzz_seconds" -eq 0 ]; then
+      pass "$t" "FUZZ_SECONDS=0: saved crashes only"
+      continue
+    fi
     echo "== $t: fuzzing for ${fuzz_seconds} s"
     cp -R "fuzz/corpus/$t" "$work/$t/corpus"
     dict=""
@@ -186,8 +197,9 @@ run_fuzz() {
       pass "$t" "${runs:-?} runs in ${fuzz_seconds} s"
     else
       grep -v '^#[0-9]' "$log" | tail -60
-      crash=$(ls "$artifacts" | head -1)
-      fail "$t" "input kept as $artifacts/$crash; reproduce with $bin $artifacts/$crash"
+      crash=""
+      for f in "$artifacts"/*; do [ -f "$f" ] && crash=$f && break; done
+      fail "$t" "input kept as ${crash:-?}; reproduce with $bin ${crash:-<input>}"
     fi
   done
   rm -rf "$work"
@@ -195,11 +207,13 @@ run_fuzz() {
 
 start=$(date +%s)
 for stage in $stages; do
+  stage_start=$(date +%s)
   case $stage in
     asan) run_asan ;;
     fuzz) run_fuzz ;;
     *) echo "unknown stage: $stage (asan, fuzz)" >&2; exit 2 ;;
   esac
+  note "$stage stage took $(( $(date +%s) - stage_start )) s"
 done
 echo "$summary"
 echo "hardened checks took $(( $(date +%s) - start )) s"
