@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "Unit1.h"
+#include "WindowIcon.h"
 #include "Unit2.h"
 #include "widgets/Dialogs.h"
 
@@ -72,11 +73,7 @@ int main(int argc, char* argv[]) {
 
   QApplication app(argc, argv);
   steps.Done("QApplication");
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/velorin.png").arg(size));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(WindowIcon());
   app.setQuitOnLastWindowClosed(false);
   steps.Done("window icon");
 

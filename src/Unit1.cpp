@@ -204,12 +204,13 @@ void TForm1::CreateControls() {
     widgets::SetHint(box, QString::fromLatin1(hint));
     return box;
   };
-  const auto makeCopyButton = [this](const char* name, int top, const char* hint) {
+  const QIcon copyIcon = CopyIcon();  // one theme look-up for both buttons
+  const auto makeCopyButton = [this, &copyIcon](const char* name, int top, const char* hint) {
     auto* button = new QToolButton(Panel4);
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(CopyIcon());
+    button->setIcon(copyIcon);
     button->setGeometry(180, top, 23, 23);
     widgets::SetHint(button, QString::fromLatin1(hint));
     return button;

@@ -1,11 +1,11 @@
 // Program entry: the main window, then the hidden help window, then the event
 // loop until the main window has closed. No command-line arguments are read.
 #include <QApplication>
-#include <QIcon>
 #include <QSessionManager>
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "WindowIcon.h"
 #include "widgets/Dialogs.h"
 
 int main(int argc, char* argv[]) {
@@ -13,11 +13,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("Velorin"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));
   QApplication::setDesktopFileName(QStringLiteral("velorin"));
-  QIcon icon;
-  for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-    icon.addFile(QStringLiteral(":/icons/%1x%1/apps/velorin.png").arg(size));
-  }
-  QApplication::setWindowIcon(icon);
+  QApplication::setWindowIcon(WindowIcon());
   // The help window must not keep the program alive: the main window decides.
   app.setQuitOnLastWindowClosed(false);
 

@@ -7,6 +7,7 @@
 #include <QToolButton>
 
 #include "WindowFixture.h"
+#include "WindowIcon.h"
 #include "scheme/HintText.h"
 
 namespace {
@@ -33,6 +34,7 @@ class MainWindowTest : public QObject {
   void hintRefreshesOnPointerMoves();
   void equalLongHintsDoNotRefill();
   void hintShowsSelectedElementNotControl();
+  void windowIconHasTheSmallSizes();
 };
 
 void MainWindowTest::controlsInPlace_data() {
@@ -191,6 +193,12 @@ void MainWindowTest::hintShowsSelectedElementNotControl() {
   const QString shown = w.Status()->currentMessage();
   QVERIFY(shown.startsWith(QStringLiteral("1-Kether\r\nCrown\r\nKThR")));
   QVERIFY(!shown.contains(QStringLiteral("Save colors")));
+}
+
+
+void MainWindowTest::windowIconHasTheSmallSizes() {
+  const QList<QSize> sizes = WindowIcon().availableSizes();
+  for (const int side : {16, 24, 32, 48, 64}) QVERIFY(sizes.contains(QSize(side, side)));
 }
 
 QTEST_MAIN(MainWindowTest)
