@@ -1,5 +1,7 @@
 #include "scheme/HintText.h"
 
+#include <algorithm>
+
 namespace scheme {
 namespace {
 
@@ -7,17 +9,20 @@ constexpr char kCR = '\r';
 constexpr char kBar = '|';
 constexpr char kCaret = '^';
 
+void ReplaceInPlace(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+
+// Copies the text between the bytes found by find, so that long runs without
+// one cost a single append.
 std::string ReplaceByte(std::string_view text, char from, std::string_view to) {
   std::string out;
   out.reserve(text.size());
-  for (const char c : text) {
-    if (c == from) {
-      out += to;
-    } else {
-      out += c;
-    }
+  for (std::size_t pos = 0;;) {
+    const auto at = text.find(from, pos);
+    out.append(text.substr(pos, at - pos));
+    if (at == std::string_view::npos) return out;
+    out += to;
+    pos = at + 1;
   }
-  return out;
 }
 
 }  // namespace
@@ -41,17 +46,28 @@ std::string DisplayForm(std::string_view hint) {
   return out;
 }
 
-std::string EncodeHint(std::string_view text) { return ReplaceByte(text, kCR, "^"); }
+std::string EncodeHint(std::string_view text) {
+  std::string out(text);
+  ReplaceInPlace(out, kCR, kCaret);
+  return out;
+}
 
 std::string DecodeHint(std::string_view text) {
-  return ReplaceByte(text, kCaret, std::string_view(&kCR, 1));
+  std::string out(text);
+  ReplaceInPlace(out, kCaret, kCR);
+  return out;
 }
 
 std::string FileForm(std::string_view hint) {
-  std::string joined(ShortPart(hint));
-  joined += kBar;
-  joined += LongPart(hint);
-  return EncodeHint(joined);
+  const std::string_view shortPart = ShortPart(hint);
+  const std::string_view longPart = LongPart(hint);
+  std::string out;
+  out.reserve(shortPart.size() + 1 + longPart.size());
+  out += shortPart;
+  out += kBar;
+  out += longPart;
+  ReplaceInPlace(out, kCR, kCaret);
+  return out;
 }
 
 }  // namespace scheme

@@ -1,10 +1,13 @@
 #include "scheme/ProfileDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <random>
 #include <unordered_map>
@@ -61,12 +64,6 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string Folded(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = FoldCase(c);
-  return out;
-}
-
 // FNV-1a from a start drawn once per process, so that a file cannot be made
 // of names that all fall on one hash.
 std::uint64_t HashFolded(std::string_view s) {
@@ -81,6 +78,19 @@ std::uint64_t HashFolded(std::string_view s) {
   }
   return h;
 }
+
+// Maps keyed by a name compare and hash it folded, so that a lookup needs no
+// folded copy of the name.
+struct FoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return static_cast<std::size_t>(HashFolded(s)); }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualFolded(a, b); }
+};
+template <typename T>
+using ByName = std::unordered_map<std::string, T, FoldedHash, FoldedEqual>;
 
 // One pair of matching quotes around the text goes.
 std::string_view Unquote(std::string_view s) {
@@ -224,9 +234,22 @@ struct Line {
   std::size_t next = 0;  // after its own break: CR LF, CR or LF
 };
 
+// The first CR or LF from pos, or the end of the text. LF is searched for in
+// growing windows, so that lines ending in a lone CR do not each search the
+// rest of the file for an LF; CR only up to the LF found.
 std::size_t FindBreak(std::string_view text, std::size_t pos) {
-  while (pos < text.size() && !IsBreak(text[pos])) ++pos;
-  return pos;
+  for (std::size_t window = 128; pos < text.size(); window *= 2) {
+    const std::size_t size = std::min(window, text.size() - pos);
+    const char* const at = text.data() + pos;
+    const void* const lf = std::memchr(at, '\n', size);
+    const std::size_t lfAt = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - at) : size;
+    if (const void* const cr = std::memchr(at, '\r', lfAt); cr != nullptr) {
+      return pos + static_cast<std::size_t>(static_cast<const char*>(cr) - at);
+    }
+    if (lf != nullptr) return pos + lfAt;
+    pos += size;
+  }
+  return text.size();
 }
 
 Line LineAt(std::string_view text, std::size_t begin) {
@@ -280,10 +303,28 @@ ParsedLine Parse(std::string_view text, const Line& line) {
 // itself, so a collision costs a comparison, never a wrong answer.
 class NameIndex {
  public:
+  // Lines are added in file order.
   void Add(std::string_view name, std::size_t offset) {
     entries_.push_back(static_cast<std::uint64_t>(Hash(name)) << kOffsetBits | offset);
   }
-  void Finish() { std::sort(entries_.begin(), entries_.end()); }
+
+  // The offsets already ascend, so a stable sort by hash alone sorts the whole
+  // entries. A large index is sorted by radix, a byte of hash a pass: comparing
+  // random hashes mispredicts about every other branch.
+  void Finish() {
+    if (entries_.size() < kRadixFrom) {
+      std::sort(entries_.begin(), entries_.end());
+      return;
+    }
+    std::vector<std::uint64_t> sorted(entries_.size());
+    for (int shift = kOffsetBits; shift < 64; shift += 8) {
+      std::array<std::size_t, 257> start{};
+      for (const std::uint64_t e : entries_) ++start[((e >> shift) & 0xFF) + 1];
+      std::partial_sum(start.begin(), start.end(), start.begin());
+      for (const std::uint64_t e : entries_) sorted[start[(e >> shift) & 0xFF]++] = e;
+      entries_.swap(sorted);
+    }
+  }
 
   // Calls visit(offset) for each line whose name may be this one, in file
   // order, until it returns true.
@@ -298,6 +339,7 @@ class NameIndex {
 
  private:
   static constexpr int kOffsetBits = 40;
+  static constexpr std::size_t kRadixFrom = 256;
   static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
   static std::uint64_t Hash(std::string_view name) { return HashFolded(name) >> kOffsetBits; }
 
@@ -318,7 +360,7 @@ struct ProfileDocument::Impl {
     NameIndex keys;                   // the section's original key lines
     std::size_t insertAt = 0;         // text offset after its last non-blank line
     std::size_t added = kNone;        // index into addedSections for a section this document made
-    std::unordered_map<std::string, Written> written;  // by folded name
+    ByName<Written> written;
   };
   struct NewLine {
     std::string key;
@@ -347,10 +389,9 @@ struct ProfileDocument::Impl {
   std::string decoded;                                       // for a file with a byte-order mark
   std::string_view text;                                     // what the rules see
   std::vector<std::pair<std::size_t, std::size_t>> anchors;  // (text offset, raw offset)
-  std::string_view lineBreak = "\r\n";  // of new lines
   NameIndex headers;
 
-  mutable std::unordered_map<std::string, SectionState> sections;  // by folded name, filled on use
+  mutable ByName<SectionState> sections;  // filled on use
   std::deque<NewLine> newLines;
   std::map<std::size_t, std::vector<std::size_t>> insertions;  // raw offset -> new lines, in order
   std::map<std::size_t, Rewrite> rewrites;                     // raw offset -> rewritten tail
@@ -391,26 +432,30 @@ struct ProfileDocument::Impl {
     text = decoded;
   }
 
+  // A header is a line whose first non-blank byte is "[", so only the "[" are
+  // visited: each one preceded by nothing but blanks since a line break (or
+  // the start) begins a line that may be a header.
   void IndexHeaders() {
-    bool sawCR = false;
-    bool sawLF = false;
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-      std::size_t first = pos;
-      while (first < text.size() && IsBlank(text[first]) && !IsBreak(text[first])) ++first;
-      const Line line = LineAt(text, pos);
-      if (first < line.end && text[first] == '[') {
-        const ParsedLine parsed = Parse(text, line);
-        if (parsed.kind == LineKind::Header) headers.Add(parsed.name, pos);
+    auto open = text.find('[');
+    while (open != std::string_view::npos) {
+      std::size_t begin = open;
+      while (begin > 0 && IsBlank(text[begin - 1]) && !IsBreak(text[begin - 1])) --begin;
+      if (begin > 0 && !IsBreak(text[begin - 1])) {
+        open = text.find('[', open + 1);
+        continue;
       }
-      pos = line.end;
-      while (pos < text.size() && IsBreak(text[pos])) {
-        (text[pos] == '\r' ? sawCR : sawLF) = true;
-        ++pos;
-      }
+      const Line line = LineAt(text, begin);
+      const ParsedLine parsed = Parse(text, line);
+      if (parsed.kind == LineKind::Header) headers.Add(parsed.name, begin);
+      open = text.find('[', line.end);
     }
-    if (sawLF && !sawCR) lineBreak = "\n";
     headers.Finish();
+  }
+
+  // The break of new lines: LF when the file has LF and no CR, else CR LF.
+  std::string_view NewLineBreak() const {
+    return text.find('\n') != std::string_view::npos && text.find('\r') == std::string_view::npos ? "\n"
+                                                                                                   : "\r\n";
   }
 
   std::size_t RawOffset(std::size_t textOffset) const {
@@ -447,8 +492,7 @@ struct ProfileDocument::Impl {
 
   // The first section of that name, its keys indexed on first use; null when missing.
   SectionState* Section(std::string_view name) const {
-    std::string folded = Folded(name);
-    if (const auto it = sections.find(folded); it != sections.end()) return &it->second;
+    if (const auto it = sections.find(name); it != sections.end()) return &it->second;
     std::optional<Line> header;
     headers.ForCandidates(name, [&](std::size_t begin) {
       const Line line = LineAt(text, begin);
@@ -469,7 +513,7 @@ struct ProfileDocument::Impl {
     }
     state.keys.Finish();
     state.insertAt = last.next;
-    return &sections.emplace(std::move(folded), std::move(state)).first->second;
+    return &sections.emplace(std::string(name), std::move(state)).first->second;
   }
 
   // The first original line of that key in the section.
@@ -497,7 +541,7 @@ struct ProfileDocument::Impl {
   std::string Read(std::string_view section, std::string_view key, std::string_view fallback) const {
     const std::string_view k = Trim(CutAtNul(key));
     if (const SectionState* s = Section(Trim(CutAtNul(section)))) {
-      if (const auto w = s->written.find(Folded(k)); w != s->written.end()) {
+      if (const auto w = s->written.find(k); w != s->written.end()) {
         return Clip(Unquote(Trim(WrittenValue(w->second))));
       }
       if (const auto found = FindKey(*s, k)) return Clip(Unquote(found->value));
@@ -513,7 +557,7 @@ struct ProfileDocument::Impl {
     } else {
       insertions[RawOffset(s.insertAt)].push_back(id);
     }
-    s.written.emplace(Folded(key), Written{id, kNone});
+    s.written.emplace(std::string(key), Written{id, kNone});
   }
 
   bool Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -524,12 +568,12 @@ struct ProfileDocument::Impl {
     SectionState* s = Section(sec);
     if (s == nullptr) {
       addedSections.push_back({std::string(sec), {}});
-      s = &sections[Folded(sec)];
+      s = &sections.emplace(std::string(sec), SectionState{}).first->second;
       s->added = addedSections.size() - 1;
       AddLine(*s, k, std::move(v));
       return true;
     }
-    if (const auto w = s->written.find(Folded(k)); w != s->written.end()) {
+    if (const auto w = s->written.find(k); w != s->written.end()) {
       std::string& current = WrittenValue(w->second);
       // The value as a later read of the file sees it, or the very same bytes.
       if (Trim(current) == v || current == v) return false;
@@ -547,7 +591,7 @@ struct ProfileDocument::Impl {
       if (stored == Encoded(v) || tail == Encoded("=" + v)) return false;
       // Indentation and the key's spelling stay; "=value" replaces the rest of the line.
       rewrites[rawStart] = Rewrite{rawEnd, std::move(v)};
-      s->written.emplace(Folded(k), Written{kNone, rawStart});
+      s->written.emplace(std::string(k), Written{kNone, rawStart});
       return true;
     }
     AddLine(*s, k, std::move(v));
@@ -557,6 +601,7 @@ struct ProfileDocument::Impl {
   std::string Serialize() const {
     std::string out;
     out.reserve(raw.size() + 64 * (newLines.size() + rewrites.size() + addedSections.size()));
+    const std::string_view lineBreak = NewLineBreak();
     std::size_t pos = 0;
     bool atLineStart = true;
     auto copyTo = [&](std::size_t end) {
