@@ -39,7 +39,9 @@ int UpDown::position() const { return position_; }
 QSize UpDown::sizeHint() const { return {12, 21}; }
 
 bool UpDown::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == buddy_ && event->type() == QEvent::KeyPress) {
+  // The type first: while the box is being destroyed, reading buddy_ would
+  // cast a half-destroyed object.
+  if (event->type() == QEvent::KeyPress && watched == buddy_) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
       step(key == Qt::Key_Up ? +1 : -1);
