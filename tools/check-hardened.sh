@@ -134,7 +134,8 @@ run_asan() {
   elif quiet_ctest "$dir/tests.log" --test-dir "$dir" ${exclude:+-E "^($exclude)\$"}; then
     pass "sanitizer tests" "$gui_note"
   else
-    fail "sanitizer tests" "${gui_note:+$gui_note; }full log in $dir/tests.log"
+    failed_tests=$(sed -n 's/^[[:space:]]*[0-9]* - \([^ ]*\) .*/\1/p' "$dir/tests.log" | tr '\n' ' ')
+    fail "sanitizer tests" "${failed_tests:+failed: $failed_tests; }${gui_note:+$gui_note; }full log in $dir/tests.log"
   fi
 }
 
