@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
@@ -54,17 +53,6 @@ QFont WindowFont(int pixelHeight, bool bold = false) {
   font.setPixelSize(pixelHeight);
   font.setBold(bold);
   return font;
-}
-
-// A box's number as the panel reads it: blanks and control characters
-// trimmed at both ends, unreadable text counting as 0.
-std::int32_t BoxNumber(const widgets::MaskEdit* box) {
-  const std::string text = ToBytes(box->text());
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ') ++begin;
-  while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ') --end;
-  return scheme::ParseIntOr(std::string_view(text).substr(begin, end - begin), 0);
 }
 
 // The number a box shows: its whole text with the blanks removed, read strictly.
@@ -324,10 +312,6 @@ bool TForm1::Guard(const std::function<void()>& handler) {
 }
 
 void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
-  RecolorElement(index, color);
-}
-
-void TForm1::RecolorElement(std::size_t index, scheme::ColorValue color) {
   elements_.at(index).color = color;
   Panel1->RepaintElement(index);
 }
@@ -359,15 +343,15 @@ void TForm1::ShowCurrentColor() {
 
 void TForm1::ApplyColorValues() {
   const scheme::ColorValue v =
-      scheme::Compose(BoxNumber(Edit1), BoxNumber(Edit2), BoxNumber(Edit3));
+      scheme::Compose(Edit1->number(), Edit2->number(), Edit3->number());
   if (v != elements_[currentShape_].color) {
-    RecolorElement(currentShape_, v);
+    SetElementColor(currentShape_, v);
     modified_ = true;
   }
   ShowCurrentColor();
-  UpDown1->setPosition(BoxNumber(Edit1));
-  UpDown2->setPosition(BoxNumber(Edit2));
-  UpDown3->setPosition(BoxNumber(Edit3));
+  UpDown1->setPosition(Edit1->number());
+  UpDown2->setPosition(Edit2->number());
+  UpDown3->setPosition(Edit3->number());
   PaintPreview();
 }
 
@@ -388,7 +372,7 @@ void TForm1::UpDown1Click() { ApplyColorValues(); }
 
 void TForm1::LargeStep(widgets::MaskEdit* box, int delta) {
   // The step never stops at a bound: 246 stays, only 245 reaches 255.
-  const std::int64_t n = static_cast<std::int64_t>(BoxNumber(box)) + delta;
+  const std::int64_t n = static_cast<std::int64_t>(box->number()) + delta;
   if (n < 0 || n > 255) return;
   box->setBoxText(QString::number(n));  // the box's change runs ApplyColorValues
 }
@@ -404,7 +388,7 @@ void TForm1::Button4Click() {
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
-  RecolorElement(currentShape_, scheme::Compose(chosen->blue(), chosen->green(), chosen->red()));
+  SetElementColor(currentShape_, scheme::Compose(chosen->blue(), chosen->green(), chosen->red()));
   modified_ = true;
   ShowCurrentColor();
   ApplyColorValues();
@@ -449,7 +433,7 @@ bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
 void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
   const auto target = control == Panel1 ? Panel1->ElementAt(local) : std::nullopt;
   if (!target || !dragSource_) throw widgets::InvalidCastError();
-  RecolorElement(*target, elements_[*dragSource_].color);
+  SetElementColor(*target, elements_[*dragSource_].color);
   currentShape_ = *target;
   ShowCurrentColor();
   ApplyColorValues();

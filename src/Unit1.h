@@ -47,7 +47,7 @@ class TForm1 : public QWidget {
   [[nodiscard]] const scheme::ElementList& Elements() const { return elements_; }
   [[nodiscard]] std::size_t CurrentShape() const { return currentShape_; }
   [[nodiscard]] bool Modified() const { return modified_; }
-  // Recolours one element (as a scheme change from outside the panel would); leaves Modified.
+  // Recolours one element and repaints it; Modified is the caller's to set.
   void SetElementColor(std::size_t index, scheme::ColorValue color);
 
   // Asked before the window closes and before the desktop session ends:
@@ -98,7 +98,6 @@ class TForm1 : public QWidget {
   void ToolbarButton972Click();
   void SetSchemeCaption(const QString& path);
 
-  void RecolorElement(std::size_t index, scheme::ColorValue color);
   bool Guard(const std::function<void()>& handler);
 
   widgets::Dialogs& dialogs_;
