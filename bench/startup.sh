@@ -18,11 +18,10 @@ runs=${1:-15}
 BUILD=${BUILD:-build/bench}
 
 if [ -z "${VELORIN_STARTUP_INNER:-}" ]; then
-  if [ ! -x "$BUILD/bench/startup_watch" ] || [ ! -x "$BUILD/bench/qt_floor" ] ||
-     [ ! -x "$BUILD/bench/xlib_floor" ] || [ ! -x "$BUILD/src/velorin" ]; then
+  # Always brought up to date, so a stale program is never measured.
+  [ -f "$BUILD/build.ninja" ] ||
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$BUILD" --target velorin qt_floor xlib_floor startup_watch
-  fi
+  cmake --build "$BUILD" --target velorin qt_floor xlib_floor startup_watch >/dev/null
   command -v xvfb-run >/dev/null || { echo "startup.sh: xvfb-run is missing (package xvfb)" >&2; exit 1; }
   VELORIN_STARTUP_INNER=1 BUILD="$BUILD" exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$runs"
 fi

@@ -65,8 +65,14 @@ std::int32_t ShownNumber(const widgets::MaskEdit* box) {
 std::int32_t Distance255(std::int32_t c) { return std::abs(c - 255); }
 
 QIcon CopyIcon() {
-  QIcon icon = QIcon::fromTheme(QStringLiteral("edit-copy"));
-  if (!icon.isNull()) return icon;
+  // A desktop's icon theme has a copy picture; the bare fallback theme
+  // (hicolor) holds application icons only, and searching it costs a large
+  // part of the start-up for nothing.
+  const QString theme = QIcon::themeName();
+  if (!theme.isEmpty() && theme != QLatin1String("hicolor")) {
+    const QIcon icon = QIcon::fromTheme(QStringLiteral("edit-copy"));
+    if (!icon.isNull()) return icon;
+  }
   // Two overlapping sheets, drawn in the button-text colour.
   QPixmap pixmap(16, 16);
   pixmap.fill(Qt::transparent);
