@@ -8,56 +8,38 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <ctime>
+
+#include "FloorClock.h"
 
 namespace {
-
-long long NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
 
 // Quits after the first paint of the window has been handed to the screen:
 // a queued call runs only once the paint, and the flush that follows it, are done.
 class FirstPaint : public QObject {
  public:
-  FirstPaint(long long start, const char* since, bool stay)
-      : start_(start), since_(since), stay_(stay) {}
+  explicit FirstPaint(const floor_clock::Start& start) : start_(start) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
       QTimer::singleShot(0, this, [this] {
-        std::fprintf(stderr, "qt_floor: painted %.3f ms after %s\n",
-                     static_cast<double>(NowNs() - start_) / 1e6, since_);
-        if (!stay_) QCoreApplication::quit();
+        floor_clock::ReportPainted("qt_floor", start_);
+        if (!start_.stay) QCoreApplication::quit();
       });
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
-  long long start_;
-  const char* since_;
-  bool stay_;
+  floor_clock::Start start_;
   bool seen_ = false;
 };
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  long long start = NowNs();
-  const char* since = "main";
-  if (const char* exec = std::getenv("BENCH_EXEC_NS")) {
-    start = std::atoll(exec);
-    since = "exec";
-  }
-  const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+  const floor_clock::Start start = floor_clock::FromCommandLine(argc, argv);
 
   QApplication app(argc, argv);
   QMainWindow window;
@@ -65,7 +47,7 @@ int main(int argc, char* argv[]) {
   window.setCentralWidget(new QWidget);
   window.statusBar()->showMessage(QStringLiteral("Ready"));
   window.resize(451, 610);
-  FirstPaint watcher(start, since, stay);
+  FirstPaint watcher(start);
   window.installEventFilter(&watcher);
   window.show();
   return QApplication::exec();

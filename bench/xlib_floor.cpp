@@ -3,30 +3,13 @@
 // Prints how long that took, from BENCH_EXEC_NS (set by the start-up watcher)
 // or else from entering main. With --stay it keeps running until killed.
 #include <X11/Xlib.h>
-#include <time.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
-namespace {
-
-long long NowNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-}  // namespace
+#include "FloorClock.h"
 
 int main(int argc, char* argv[]) {
-  long long start = NowNs();
-  const char* since = "main";
-  if (const char* exec = std::getenv("BENCH_EXEC_NS")) {
-    start = std::atoll(exec);
-    since = "exec";
-  }
-  const bool stay = argc > 1 && std::strcmp(argv[1], "--stay") == 0;
+  const floor_clock::Start start = floor_clock::FromCommandLine(argc, argv);
 
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
@@ -52,9 +35,8 @@ int main(int argc, char* argv[]) {
     XSync(display, False);
     if (!painted) {
       painted = true;
-      std::fprintf(stderr, "xlib_floor: painted %.3f ms after %s\n",
-                   static_cast<double>(NowNs() - start) / 1e6, since);
-      if (!stay) break;
+      floor_clock::ReportPainted("xlib_floor", start);
+      if (!start.stay) break;
     }
   }
   XCloseDisplay(display);
