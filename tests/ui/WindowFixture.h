@@ -81,6 +81,16 @@ struct Window {
     QTest::mouseMove(over, at);
     QTest::mouseRelease(over, button, Qt::NoModifier, at);
   }
+  // Load and Save as a user does: the button, then the file dialog answered
+  // with path (nullopt: cancelled).
+  void Load(const std::optional<QString>& path) {
+    dialogs.openAnswers.push_back(path);
+    QTest::mouseClick(Find("Button2"), Qt::LeftButton);
+  }
+  void Save(const std::optional<QString>& path) {
+    dialogs.saveAnswers.push_back(path);
+    QTest::mouseClick(Find("Button1"), Qt::LeftButton);
+  }
   void Click(const char* name) const {
     Press(name);
     Release(Diagram(), Centre(name));

@@ -36,8 +36,7 @@ void ClosingTest::closeAfterLoadAsksNothing() {
   QTemporaryDir dir;
   Window w;
   w.Click("Hod");
-  w.dialogs.openAnswers.push_back(dir.filePath("missing.ini"));
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(dir.filePath("missing.ini"));
   QVERIFY(w.form->close());
   QVERIFY(w.dialogs.confirmTexts.isEmpty());
 }

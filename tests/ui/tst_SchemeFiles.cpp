@@ -52,16 +52,14 @@ class SchemeFilesTest : public QObject {
 void SchemeFilesTest::saveThenLoadChangesNothing() {
   Window w;
   const QString path = Path("King Scale.ini");
-  w.dialogs.saveAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  w.Save(path);
   QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - King Scale"));
   QVERIFY(!w.form->Modified());
   QVERIFY(ReadAll(path).startsWith("[Colors]\r\nPath13=16777215\r\n"));
 
   const scheme::ElementList saved = w.form->Elements();
   w.Click("Hod");  // selects Hod and marks the scheme modified
-  w.dialogs.openAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(path);
   QVERIFY(!w.form->Modified());
   QCOMPARE(w.form->CurrentShape(), scheme::kKether);
   QCOMPARE(w.Name(), QStringLiteral("Kether"));
@@ -101,8 +99,7 @@ void SchemeFilesTest::loadReadsHandEditedValues() {
   Window w;
   const QString path = Path("edited.ini");
   WriteAll(path, file);
-  w.dialogs.openAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(path);
   QVERIFY(w.dialogs.errors.isEmpty());
   const std::size_t index = w.Index(qPrintable(element));
   QCOMPARE(w.form->Elements()[index].color, color);
@@ -117,8 +114,7 @@ void SchemeFilesTest::rejectedColourStopsLoadPartway() {
   const QString path = Path("broken.ini");
   WriteAll(path, "[Colors]\r\nPath13=1\r\nPath19=2x\r\nPath32=3\r\n"
                  "[HintData]\r\nPath13=new13|n\r\nPath19=new19|n\r\n");
-  w.dialogs.openAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(path);
   QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("'2x' is not a valid integer value.")});
   const scheme::ElementList defaults = scheme::DefaultElements();
   QCOMPARE(w.ColorOf("Path13"), 1);
@@ -136,8 +132,7 @@ void SchemeFilesTest::emptyColourValueStopsLoad() {
   Window w;
   const QString path = Path("empty.ini");
   WriteAll(path, "[Colors]\nPath13=\n");
-  w.dialogs.openAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(path);
   QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("'' is not a valid integer value.")});
 }
 
@@ -145,18 +140,15 @@ void SchemeFilesTest::hintWithoutBarSavesBackDoubled() {
   Window w;
   const QString path = Path("plain.ini");
   WriteAll(path, "[HintData]\r\nKether=abc\r\n");
-  w.dialogs.openAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(path);
   QCOMPARE(w.form->Elements()[scheme::kKether].hint, std::string("abc"));
-  w.dialogs.saveAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  w.Save(path);
   QVERIFY(ReadAll(path).contains("\r\nKether=abc|abc\r\n"));
 }
 
 void SchemeFilesTest::missingFileTurnsEveryElementBlack() {
   Window w;
-  w.dialogs.openAnswers.push_back(Path("no such scheme.ini"));
-  QTest::mouseClick(w.Find("Button2"), Qt::LeftButton);
+  w.Load(Path("no such scheme.ini"));
   QVERIFY(w.dialogs.errors.isEmpty());
   const scheme::ElementList defaults = scheme::DefaultElements();
   for (std::size_t i = 0; i < defaults.size(); ++i) {
@@ -172,8 +164,7 @@ void SchemeFilesTest::saveKeepsOtherSectionsByteForByte() {
   const QString path = Path("shared.ini");
   const QByteArray before = "; notes\r\n[Other]\r\nkey = kept value \r\n\r\n[Colors]\r\nExtra=1\r\n";
   WriteAll(path, before);
-  w.dialogs.saveAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  w.Save(path);
   const QByteArray after = ReadAll(path);
   QVERIFY(after.startsWith("; notes\r\n[Other]\r\nkey = kept value \r\n\r\n[Colors]\r\nExtra=1\r\n"
                            "Path13=16777215\r\n"));
@@ -203,8 +194,7 @@ void SchemeFilesTest::refusedWriteKeepsFileAndModified() {
     WriteAll(path, before);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0444) == 0);
   }
-  w.dialogs.saveAnswers.push_back(path);
-  QTest::mouseClick(w.Find("Button1"), Qt::LeftButton);
+  w.Save(path);
   QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("Unable to write to %1.").arg(path)});
   QVERIFY(w.form->Modified());
   QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - %1").arg(QFileInfo(path).completeBaseName()));
