@@ -1,11 +1,16 @@
 #include "scheme/ProfileFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "scheme/Errors.h"
 
@@ -26,64 +31,94 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path with every symbolic link of its last component followed; empty for a loop.
-std::string FollowLinks(std::string path) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-    std::string target(256, '\0');
-    for (;;) {
-      const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-      if (n < 0) return path;  // gone meanwhile: the checks that follow decide
-      if (static_cast<std::size_t>(n) < target.size()) {
-        target.resize(static_cast<std::size_t>(n));
-        break;
-      }
-      target.resize(target.size() * 2);
-    }
-    path = !target.empty() && target[0] == '/' ? target : DirName(path) + "/" + target;
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
   }
-  return {};
-}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  [[nodiscard]] int get() const { return fd_; }
+  // Closes now, so that a failing close is seen.
+  bool Close() {
+    const int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
 
-struct Target {
-  std::string path;  // the file that is replaced, links followed
-  bool exists = false;
-  struct stat st {};
+ private:
+  int fd_;
 };
 
-Target CheckTarget(const std::string& path) {
-  if (path.empty()) Refuse(path);
-  Target target;
-  target.path = FollowLinks(path);
-  if (target.path.empty() || BaseName(target.path).empty()) Refuse(path);
-  if (::stat(target.path.c_str(), &target.st) == 0) {
-    target.exists = true;
-    if (!S_ISREG(target.st.st_mode)) Refuse(path);
-    // No write bit at all is the read-only attribute, which binds root too.
-    if ((target.st.st_mode & 0222) == 0 || ::access(target.path.c_str(), W_OK) != 0) Refuse(path);
-  } else if (errno != ENOENT) {
-    Refuse(path);
+constexpr int kTooLarge = -1;
+constexpr int kNotRegular = -2;
+
+std::string Reason(int error) {
+  switch (error) {
+    case kTooLarge: return "the file is larger than 64 MB";
+    case kNotRegular: return "not a regular file";
+    case ENOENT: return "no such file";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EIO: return "input/output error";
+    case EAGAIN: return "the file is in use by another program";
+    case ELOOP: return "too many levels of symbolic links";
+    case ENAMETOOLONG: return "the name is too long";
+    case ENOTDIR: return "a part of the path is not a folder";
+    default: break;
   }
-  struct stat folder {};
-  const std::string dir = DirName(target.path);
-  if (::stat(dir.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
-      ::access(dir.c_str(), W_OK | X_OK) != 0) {
-    Refuse(path);
-  }
-  return target;
+  const char* text = ::strerrordesc_np(error);
+  std::string reason = text != nullptr ? text : "error " + std::to_string(error);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+  return reason;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
+// Reads the open file from where it stands to its end: 0, an errno value or
+// kTooLarge. Memory grows with what was read, never past the limit: st_size is
+// not trusted (procfs says 0, sparse files lie about their cost, a file may
+// grow meanwhile). Once the limit is reached, one small read past it tells a
+// file of exactly the limit from a larger one; it is 8 bytes, not 1, because
+// some kernel files take only whole records.
+int ReadAll(int fd, std::string& bytes) {
+  bytes.clear();
+  std::size_t got = 0;
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got == kMaxProfileBytes) break;
+      bytes.resize(std::min(std::max<std::size_t>(65536, 2 * got), kMaxProfileBytes));
     }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) {
+      bytes.resize(got);
+      return 0;
+    }
+    got += static_cast<std::size_t>(n);
   }
-  return true;
+  for (;;) {
+    char past[8];
+    const ssize_t n = ::read(fd, past, sizeof past);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    return n == 0 ? 0 : kTooLarge;
+  }
+}
+
+// 0 or the errno value of a failed step.
+int WriteAllAt(int fd, std::string_view bytes, off_t offset, std::size_t* written = nullptr) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      if (written != nullptr) *written = done;
+      return errno;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (written != nullptr) *written = done;
+  return 0;
 }
 
 mode_t CurrentUmask() {
@@ -99,64 +134,223 @@ void SyncFolder(const std::string& dir) {
   ::close(fd);
 }
 
-}  // namespace
-
-std::string ReadProfileBytes(const std::string& path) {
-  // Checked before opening too, so that no device or FIFO is ever opened.
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return {};
-  std::string bytes;
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    char more[4096];  // a file that grew meanwhile is read to its end
-    for (;;) {
-      const bool full = got == bytes.size();
-      const ssize_t n = full ? ::read(fd, more, sizeof more) : ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        got = 0;  // unreadable: as if missing
-        break;
-      }
-      if (n == 0) break;
-      if (full) bytes.append(more, static_cast<std::size_t>(n));
-      got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-  }
-  ::close(fd);
-  return bytes;
+// The kernel's protected-symlinks rule, applied here too because a kernel may
+// have it switched off: in a sticky world-writable folder (a shared /tmp) a
+// link is followed only when it belongs to the caller or to the folder's owner.
+bool IsPlantedLink(const std::string& path) {
+  struct stat link {};
+  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  struct stat folder {};
+  if (::stat(DirName(path).c_str(), &folder) != 0) return true;
+  const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+  return shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid;
 }
 
-void RequireWritable(const std::string& path) { (void)CheckTarget(path); }
+struct Attribute {
+  std::string name;
+  std::string value;
+};
 
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const Target target = CheckTarget(path);
-  // Hidden and beside the file, so that the rename stays within one file system;
-  // the name is shortened so that a long file name still leaves room for it.
-  std::string temp = DirName(target.path) + "/." + BaseName(target.path).substr(0, 200) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) Refuse(path);
-
-  bool ok = WriteAll(fd, bytes);
-  if (ok && target.exists && ::geteuid() == 0) {
-    // Keep the owner too where we can; before chmod, which chown may clear bits of.
-    [[maybe_unused]] const int owned = ::fchown(fd, target.st.st_uid, target.st.st_gid);
+// The file's ACL and user attributes, which a new file can be given; nothing
+// when it carries any other attribute, which a new file might not get.
+std::optional<std::vector<Attribute>> CopyableAttributes(int fd) {
+  std::vector<Attribute> attributes;
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  if (size < 0) return errno == ENOTSUP ? std::optional(attributes) : std::nullopt;
+  std::string names(static_cast<std::size_t>(size), '\0');
+  const ssize_t got = ::flistxattr(fd, names.data(), names.size());
+  if (got < 0) return std::nullopt;  // changed meanwhile: write in place
+  names.resize(static_cast<std::size_t>(got));
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name = names.c_str() + at;
+    at += name.size() + 1;
+    if (name.empty()) continue;
+    if (name != "system.posix_acl_access" && name.rfind("user.", 0) != 0) return std::nullopt;
+    const ssize_t length = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (length < 0) return std::nullopt;
+    std::string value(static_cast<std::size_t>(length), '\0');
+    const ssize_t read = ::fgetxattr(fd, name.c_str(), value.data(), value.size());
+    if (read < 0) return std::nullopt;
+    value.resize(static_cast<std::size_t>(read));
+    attributes.push_back({name, std::move(value)});
   }
-  const mode_t mode = target.exists ? (target.st.st_mode & 07777) : (0666 & ~CurrentUmask());
-  ok = ok && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(temp.c_str(), target.path.c_str()) != 0) {
+  return attributes;
+}
+
+// Hidden and beside the file, so that a rename stays within one file system;
+// the name is shortened so that a long file name still leaves room for it.
+std::string TemporaryName(const std::string& path) {
+  return DirName(path) + "/." + BaseName(path).substr(0, 200) + ".XXXXXX";
+}
+
+// Replace by rename: all or nothing, even if the process dies or the machine
+// stops at any point, since the file at path is the old one until the rename
+// and the whole new one after it. Taken only when the new file can carry all
+// that the old one did; false (nothing changed) when it cannot, so that the
+// caller writes in place instead.
+bool ReplaceByRename(const std::string& path, const struct stat& st, int fd, std::string_view bytes) {
+  if (st.st_nlink != 1) return false;  // the other names would keep the old bytes
+  // Only a plain entry for this very file is renamed over: a link stays a link.
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) != 0 || !S_ISREG(entry.st_mode) || entry.st_dev != st.st_dev ||
+      entry.st_ino != st.st_ino) {
+    return false;
+  }
+  const bool root = ::geteuid() == 0;
+  if (!root && st.st_uid != ::geteuid()) return false;  // the owner could not be kept
+  const auto attributes = CopyableAttributes(fd);
+  if (!attributes) return false;
+
+  std::string temp = TemporaryName(path);
+  const int tempFd = ::mkstemp(temp.data());
+  if (tempFd < 0) return false;  // read-only folder, name too long, ...
+  Descriptor out(tempFd);
+  bool ok = WriteAllAt(out.get(), bytes, 0) == 0;
+  // Owner and group before the mode, which chown may clear bits of; a group
+  // the caller may not give makes the check below fail.
+  if (ok) ok = ::fchown(out.get(), root ? st.st_uid : static_cast<uid_t>(-1), st.st_gid) == 0;
+  ok = ok && ::fchmod(out.get(), st.st_mode & 07777) == 0;
+  for (const Attribute& a : *attributes) {
+    ok = ok && ::fsetxattr(out.get(), a.name.c_str(), a.value.data(), a.value.size(), 0) == 0;
+  }
+  struct stat made {};
+  ok = ok && ::fstat(out.get(), &made) == 0 && made.st_uid == st.st_uid && made.st_gid == st.st_gid &&
+       (made.st_mode & 07777) == (st.st_mode & 07777);
+  ok = ok && ::fsync(out.get()) == 0;
+  ok = out.Close() && ok;
+  // A refused rename (sticky folder, bind-mounted file) leaves the old file.
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolder(DirName(path));
+  return true;
+}
+
+// Write in place through the descriptor: all or nothing unless the process is
+// killed or the machine stops mid-write, which the old bytes (kept in memory)
+// cannot then repair. Any failing step puts the old bytes back and refuses.
+void WriteInPlace(const std::string& path, int fd, const std::string& old, std::string_view bytes) {
+  const auto differ = std::mismatch(old.begin(), old.end(), bytes.begin(), bytes.end());
+  const std::size_t from = static_cast<std::size_t>(differ.first - old.begin());
+  std::size_t written = 0;
+  bool resized = false;
+  bool ok = WriteAllAt(fd, bytes.substr(from), static_cast<off_t>(from), &written) == 0;
+  if (ok && bytes.size() != old.size()) {
+    resized = true;
+    ok = ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  }
+  ok = ok && ::fsync(fd) == 0;
+  if (ok) return;
+  const std::size_t end = resized ? old.size() : std::min(old.size(), from + written);
+  if (end > from) {
+    [[maybe_unused]] const int restored =
+        WriteAllAt(fd, std::string_view(old).substr(from, end - from), static_cast<off_t>(from));
+  }
+  if (resized || from + written > old.size()) {
+    [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(old.size()));
+  }
+  ::fsync(fd);
+  Refuse(path);
+}
+
+// A file that is not there yet: made whole beside its place and moved in
+// without replacing anything that appeared meanwhile.
+void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
+  const auto bytes = rewrite(std::string());
+  if (!bytes) {
+    // Nothing to write; the folder must take a new file all the same.
+    if (::access(DirName(path).c_str(), W_OK | X_OK) != 0) Refuse(path);
+    return;
+  }
+  const mode_t mode = 0666 & ~CurrentUmask();
+  struct stat entry {};
+  if (::lstat(path.c_str(), &entry) == 0) {
+    // A dangling link: the kernel follows it and makes its target.
+    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path);
+    std::string old;
+    if (ReadAll(fd.get(), old) != 0) Refuse(path);
+    WriteInPlace(path, fd.get(), old, *bytes);
+    return;
+  }
+  std::string temp = TemporaryName(path);
+  const int tempFd = ::mkstemp(temp.data());
+  if (tempFd < 0) {
+    // No room for a temporary name: make the file itself.
+    Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (fd.get() < 0) Refuse(path);
+    try {
+      WriteInPlace(path, fd.get(), std::string(), *bytes);
+    } catch (const WriteError&) {
+      ::unlink(path.c_str());
+      throw;
+    }
+    return;
+  }
+  Descriptor out(tempFd);
+  bool ok = WriteAllAt(out.get(), *bytes, 0) == 0 && ::fchmod(out.get(), mode) == 0 &&
+            ::fsync(out.get()) == 0;
+  ok = out.Close() && ok;
+  if (ok && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+    // A file system without that flag: a plain rename, as close as it gets.
+    ok = errno == EINVAL && ::rename(temp.c_str(), path.c_str()) == 0;
+  }
+  if (!ok) {
     ::unlink(temp.c_str());
     Refuse(path);
   }
-  SyncFolder(DirName(target.path));
+  SyncFolder(DirName(path));
+}
+
+}  // namespace
+
+std::optional<std::string> ReadProfileBytes(const std::string& path) {
+  // Checked before opening too, so that no device or FIFO is ever opened.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    throw ReadError(path, Reason(errno));
+  }
+  if (!S_ISREG(st.st_mode)) throw ReadError(path, Reason(kNotRegular));
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0) {
+    if (errno == ENOENT) return std::nullopt;  // gone meanwhile
+    throw ReadError(path, Reason(errno));
+  }
+  if (::fstat(fd.get(), &st) != 0) throw ReadError(path, Reason(errno));
+  if (!S_ISREG(st.st_mode)) throw ReadError(path, Reason(kNotRegular));
+  std::string bytes;
+  if (const int error = ReadAll(fd.get(), bytes); error != 0) throw ReadError(path, Reason(error));
+  return bytes;
+}
+
+void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) {
+  if (path.empty() || path.back() == '/' || IsPlantedLink(path)) Refuse(path);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    // Only a missing file is an empty one; any other failure is a refusal.
+    if (errno != ENOENT) Refuse(path);
+    CreateFile(path, rewrite);
+    return;
+  }
+  // No write bit at all is the read-only attribute, which binds root too.
+  if (!S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) Refuse(path);
+  Descriptor fd(::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
+    Refuse(path);
+  }
+  // A file that cannot be read whole is never replaced by what little was read.
+  std::string old;
+  if (ReadAll(fd.get(), old) != 0) Refuse(path);
+  const auto bytes = rewrite(old);
+  if (!bytes) return;
+  if (!ReplaceByRename(path, st, fd.get(), *bytes)) WriteInPlace(path, fd.get(), old, *bytes);
 }
 
 ProfileFile::ProfileFile(std::string path)
-    : path_(std::move(path)), document_(ReadProfileBytes(path_)) {}
+    : path_(std::move(path)), document_(ReadProfileBytes(path_).value_or(std::string())) {}
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
@@ -165,16 +359,14 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
 
 void ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
-  if (!document_.WriteString(section, key, value)) {
-    RequireWritable(path_);  // a read-only file refuses even a write that changes nothing
-    return;
-  }
-  try {
-    ReplaceFileAtomically(path_, document_.Bytes());
-  } catch (...) {
-    document_ = ProfileDocument(ReadProfileBytes(path_));
-    throw;
-  }
+  ProfileDocument changed(document_.Bytes());
+  const bool changes = changed.WriteString(section, key, value);
+  // A read-only file refuses even a write that changes nothing.
+  RewriteProfileFile(path_, [&](const std::string&) -> std::optional<std::string> {
+    if (!changes) return std::nullopt;
+    return changed.Bytes();
+  });
+  if (changes) document_ = std::move(changed);
 }
 
 const std::string& ProfileFile::Path() const { return path_; }

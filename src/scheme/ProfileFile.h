@@ -1,14 +1,16 @@
 // A profile (INI) file on disk: a ProfileDocument bound to a path.
 //
-// The file is read once, when the object is made; every write replaces it at
-// once and atomically, so that it always holds its old or its new content.
-// Like the read-only attribute on Windows, a file without any write
+// The file is read once, when the object is made; every write changes it at
+// once. Like the read-only attribute on Windows, a file without any write
 // permission bit refuses writes, even for root.
 //
 // The free functions below are the two halves of that I/O, for callers that
-// apply many writes to one document and replace the file once.
+// apply many writes to one document and change the file once.
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,9 +18,14 @@
 
 namespace scheme {
 
+// A scheme is a few kilobytes; anything larger than this is not one, and
+// reading it would only freeze the window.
+inline constexpr std::size_t kMaxProfileBytes = std::size_t{64} * 1024 * 1024;
+
 class ProfileFile {
  public:
-  // A missing, unreadable or non-regular file reads as empty.
+  // A missing file reads as empty; throws ReadError for a file that exists
+  // but cannot be read whole.
   explicit ProfileFile(std::string path);
 
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
@@ -35,19 +42,23 @@ class ProfileFile {
   ProfileDocument document_;
 };
 
-// The bytes of a regular file; empty when it is missing, cannot be opened or
-// is something else (a directory, a FIFO, a device). Never blocks.
-[[nodiscard]] std::string ReadProfileBytes(const std::string& path);
+// The bytes of a regular file, or nothing when there is no such file. Throws
+// ReadError for anything else: a folder, FIFO or device (never opened), no
+// read permission, a read error, a file held by another program, or more
+// than kMaxProfileBytes (however large the file says it is). Never blocks.
+[[nodiscard]] std::optional<std::string> ReadProfileBytes(const std::string& path);
 
-// Throws WriteError("Unable to write to <path>") unless the file could be
-// replaced: its folder exists and it is missing or a regular file with a
-// write permission bit that this process may write.
-void RequireWritable(const std::string& path);
+// Gets the file's current bytes (empty for a missing file) and returns its
+// new bytes, or nothing to leave the file as it is.
+using ProfileRewrite = std::function<std::optional<std::string>(const std::string& current)>;
 
-// Replaces the file with bytes through a temporary file beside it and a
-// rename, keeping its permission bits. A symbolic link is followed: its final
-// target is replaced and the link stays. Throws as RequireWritable does, and
-// when any step fails, leaving the file as it was.
-void ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+// Rewrites the file at path: links are followed by the kernel, and only the
+// very file that was opened is written. A link planted by another user in a
+// sticky world-writable folder is refused, as is a file that exists but
+// cannot be read whole, one without write permission and anything but a
+// regular file. Owner, group, mode, ACL, extended attributes and hard links
+// are kept. Throws WriteError("Unable to write to <path>") when refused or
+// when a step fails, leaving the file as it was.
+void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite);
 
 }  // namespace scheme

@@ -1,8 +1,10 @@
 #include "scheme/SchemeFile.h"
 
+#include <optional>
 #include <utility>
 
 #include "scheme/ColorValue.h"
+#include "scheme/Errors.h"
 #include "scheme/HintText.h"
 #include "scheme/ProfileDocument.h"
 #include "scheme/ProfileFile.h"
@@ -24,21 +26,24 @@ std::string SchemeName(std::string_view path) {
 }
 
 void SaveScheme(const std::string& path, const ElementList& elements) {
-  ProfileDocument document(ReadProfileBytes(path));
-  bool changed = false;
-  for (const TreeElement& element : elements) {
-    changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;
-    changed = document.WriteString(kHintData, element.name, FileForm(element.hint)) || changed;
-  }
-  if (changed) {
-    ReplaceFileAtomically(path, document.Bytes());
-  } else {
-    RequireWritable(path);
-  }
+  RewriteProfileFile(path, [&elements](const std::string& current) -> std::optional<std::string> {
+    ProfileDocument document(current);
+    bool changed = false;
+    for (const TreeElement& element : elements) {
+      changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;
+      changed = document.WriteString(kHintData, element.name, FileForm(element.hint)) || changed;
+    }
+    if (!changed) return std::nullopt;
+    return document.Bytes();
+  });
 }
 
-void LoadScheme(const std::string& path, ElementList& elements) {
-  const ProfileFile file(path);
+void LoadScheme(const std::string& path, ElementList& elements, MissingFile missing) {
+  // Read and parsed whole before the first element changes.
+  std::optional<std::string> bytes = ReadProfileBytes(path);
+  if (!bytes && missing == MissingFile::kIsAnError) throw ReadError(path, "no such file");
+  const ProfileDocument file(bytes ? std::move(*bytes) : std::string());
+  bytes.reset();
   for (TreeElement& element : elements) {
     const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
     std::string hint = DecodeHint(file.ReadString(kHintData, element.name, FileForm(element.hint)));

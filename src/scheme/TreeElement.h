@@ -40,6 +40,7 @@ struct TreeElement {
   Bounds bounds;
   ColorValue color = kWhite;
   HintText hint;
+  friend bool operator==(const TreeElement&, const TreeElement&) = default;
 };
 
 inline constexpr std::size_t kElementCount = 32;

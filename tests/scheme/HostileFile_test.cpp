@@ -1,22 +1,39 @@
 // Scheme files are edited by hand and passed around, so every byte in them is
-// untrusted. Each file here either loads by the profile rules or reads as
-// missing; none hangs or crashes, a large one costs a few times its size in
-// memory at most, and a save that fails midway leaves the file as it was.
+// untrusted, and on a shared machine so is what lies at a path. Each file here
+// either loads by the profile rules or is refused with its reason before any
+// element changes; none hangs or crashes, a large one costs a few times its
+// size in memory at most. A save either writes the scheme into the very file
+// named, keeping its owner, group, mode, ACL, attributes and links, or is
+// refused and leaves it as it was.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <limits.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ReadFault.h"
 #include "ScratchDir.h"
+#include "scheme/ColorValue.h"
 #include "scheme/Errors.h"
+#include "scheme/HintText.h"
+#include "scheme/ProfileDocument.h"
+#include "scheme/ProfileFile.h"
 #include "scheme/SchemeFile.h"
 #include "scheme/TreeElement.h"
 
@@ -36,6 +53,7 @@ namespace scheme {
 namespace {
 
 using namespace std::string_literals;
+using testing_support::ModeOf;
 using testing_support::ReadBytes;
 using testing_support::ScratchDir;
 using testing_support::WriteBytes;
@@ -105,6 +123,10 @@ struct HostileCase {
   std::function<void(ElementList&)> expect;
   std::string error = "";  // the conversion error's message, or none
   bool unprivileged = false;  // needs a process without root's rights
+  std::string reason = "";  // of the ReadError that refuses the file, or none
+  // Runs in the loading process first, with root's rights where the test has
+  // them; false skips the row (the machine cannot set the case up).
+  std::function<bool(const std::string& path)> prepare = nullptr;
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
@@ -115,6 +137,56 @@ std::function<std::string(const ScratchDir&)> File(std::function<std::string()> 
     WriteBytes(path, bytes());
     return path;
   };
+}
+
+void Unchanged(ElementList&) {}
+
+// The process that holds a lease or the like for a row, ended after it.
+pid_t helper = 0;
+
+void EndHelper() {
+  if (helper <= 0) return;
+  ::kill(helper, SIGKILL);
+  ::waitpid(helper, nullptr, 0);
+  helper = 0;
+}
+
+// Another process takes a write lease on the file, as a program that syncs
+// or indexes files may: opening it then fails at once with EAGAIN.
+bool LeasedByAnotherProcess(const std::string& path) {
+  int ready[2];
+  if (::pipe(ready) != 0) return false;
+  helper = ::fork();
+  if (helper == 0) {
+    ::signal(SIGIO, SIG_IGN);  // the break request must not end the holder
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    const char held = fd >= 0 && ::fcntl(fd, F_SETLEASE, F_WRLCK) == 0 ? 1 : 0;
+    [[maybe_unused]] const ssize_t n = ::write(ready[1], &held, 1);
+    for (;;) ::pause();
+  }
+  ::close(ready[1]);
+  char held = 0;
+  const bool ok = ::read(ready[0], &held, 1) == 1 && held == 1;
+  ::close(ready[0]);
+  return ok;
+}
+
+bool ReadErrorAfter4K(const std::string& path) {
+  testing_support::FailReadsOf(path, 4096);
+  return true;
+}
+
+// A scheme file that is some kilobytes long, so that a read can fail midway.
+std::string PaddedScheme() {
+  return "[Colors]\r\nKether=255\r\n[HintData]\r\nKether=x|y\r\n[Padding]\r\n" +
+         Repeated(500, [](std::size_t i) { return "k" + std::to_string(i) + "=padding\r\n"; });
+}
+
+std::string Sparse(const std::string& path, std::size_t size) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(size)) != 0) throw std::runtime_error("no sparse file");
+  ::close(fd);
+  return path;
 }
 
 void KetherRedWithHint(ElementList& e, const std::string& hint) {
@@ -185,14 +257,15 @@ const std::vector<HostileCase> kHostile = {
        ::mkdir((dir / "folder.ini").c_str(), 0755);
        return dir / "folder.ini";
      },
-     AllBlack},
+     Unchanged, "", false, "not a regular file"},
     {"Fifo",
      [](const ScratchDir& dir) {
        ::mkfifo((dir / "pipe.ini").c_str(), 0666);
        return dir / "pipe.ini";
      },
-     AllBlack},
-    {"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }, AllBlack},
+     Unchanged, "", false, "not a regular file"},
+    {"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }, Unchanged, "", false,
+     "not a regular file"},
     {"NoReadPermission",
      [](const ScratchDir& dir) {
        const std::string path = dir / "secret.ini";
@@ -200,7 +273,37 @@ const std::vector<HostileCase> kHostile = {
        ::chmod(path.c_str(), 0);
        return path;
      },
-     AllBlack, "", true},
+     Unchanged, "", true, "permission denied"},
+    {"WriteOnlyFileOfItsOwner",
+     [](const ScratchDir& dir) {
+       const std::string path = dir / "drop-box.ini";
+       WriteBytes(path, "[Colors]\r\nKether=255\r\n");
+       ::chmod(path.c_str(), 0200);
+       [[maybe_unused]] const int owned = ::chown(path.c_str(), 65534, 65534);
+       return path;
+     },
+     Unchanged, "", true, "permission denied"},
+    {"ReadErrorInTheMiddle", File(PaddedScheme), Unchanged, "", false, "input/output error", ReadErrorAfter4K},
+    {"LeasedByAnotherProcess", File(PaddedScheme), Unchanged, "", false, "the file is in use by another program",
+     LeasedByAnotherProcess},
+    {"SparseGigabyte", [](const ScratchDir& dir) { return Sparse(dir / "sparse.ini", 1024 * kMiB); }, Unchanged, "",
+     false, "the file is larger than 64 MB"},
+    {"OneByteOverTheLimit", [](const ScratchDir& dir) { return Sparse(dir / "over.ini", kMaxProfileBytes + 1); },
+     Unchanged, "", false, "the file is larger than 64 MB"},
+    // The kernel reports the size of this procfs file as 0 and gives 8 bytes
+    // for each page of the address space when read.
+    {"LinkToProcfsFileOfSizeZero",
+     [](const ScratchDir& dir) {
+       ::symlink("/proc/self/pagemap", (dir / "scheme.ini").c_str());
+       return dir / "scheme.ini";
+     },
+     Unchanged, "", false, "the file is larger than 64 MB"},
+    {"AtTheLimit",
+     File([] {
+       const std::string scheme = "\r\n[Colors]\r\nKether=255\r\n[HintData]\r\nKether=x|y\r\n";
+       return "x=" + std::string(kMaxProfileBytes - 2 - scheme.size(), 'x') + scheme;
+     }),
+     [](ElementList& e) { KetherRedWithHint(e, "x|y"); }},
 };
 
 class HostileFile : public testing::TestWithParam<HostileCase> {
@@ -210,40 +313,46 @@ class HostileFile : public testing::TestWithParam<HostileCase> {
   ScratchDir dir_;
 };
 
-TEST_P(HostileFile, LoadsByTheRulesOrAsMissing) {
+TEST_P(HostileFile, LoadsByTheRulesOrIsRefusedUnchanged) {
   const HostileCase& c = GetParam();
   const std::string path = c.make(dir_);
   ElementList expected = Start();
   c.expect(expected);
+  const std::string error = c.reason.empty() ? c.error : "Unable to read " + path + ": " + c.reason;
 
   const auto load = [&path](ElementList& elements) {
     try {
       LoadScheme(path, elements);
     } catch (const ConversionError& e) {
       return std::string(e.what());
+    } catch (const ReadError& e) {
+      return std::string(e.what());
     }
     return std::string();
   };
 
-  if (c.unprivileged && ::geteuid() == 0) {
-    // Root reads every file, so this load runs in a child without root's rights.
+  if ((c.unprivileged && ::geteuid() == 0) || c.prepare) {
+    // Root reads every file, so such a load runs in a child without root's rights.
     ::chmod(dir_.Path().c_str(), 0755);
     const pid_t pid = ::fork();
     if (pid == 0) {
       ::alarm(120);  // a child that blocks ends too
-      if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+      if (c.prepare && !c.prepare(path)) ::_exit(77);
+      if (c.unprivileged && ::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
       ElementList elements = Start();
-      const std::string error = load(elements);
-      ::_exit(error == c.error && SameScheme(elements, expected) ? 0 : 1);
+      const std::string got = load(elements);
+      EndHelper();
+      ::_exit(got == error && SameScheme(elements, expected) ? 0 : 1);
     }
     int status = 0;
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status)) << "the load crashed";
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine cannot set the case up";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the load gave another scheme or error";
     return;
   }
   ElementList elements = Start();
-  EXPECT_EQ(load(elements), c.error);
+  EXPECT_EQ(load(elements), error);
   for (std::size_t i = 0; i < kElementCount; ++i) {
     EXPECT_EQ(elements[i].color, expected[i].color) << expected[i].name;
     EXPECT_EQ(elements[i].hint, expected[i].hint) << expected[i].name;
@@ -261,13 +370,13 @@ TEST(HostileFileSave, KeepsEveryByteItDoesNotOwn) {
   EXPECT_EQ(ReadBytes(dir / "noise.ini"), noise + ReadBytes(kFixtures + "/default-scheme.ini"));
 }
 
-// About 100 MB of other sections, then the scheme.
-std::size_t WriteHundredMegabytes(const std::string& path) {
+// Nearly the largest file that loads: other sections, then the scheme.
+std::size_t WriteLargestScheme(const std::string& path) {
   std::ofstream out(path, std::ios::binary);
   const std::string filler(60, 'v');
   std::string block;
   std::size_t size = 0;
-  for (std::size_t i = 0; size < 100 * kMiB; ++i) {
+  for (std::size_t i = 0; size < kMaxProfileBytes - kMiB; ++i) {
     block = "[Section" + std::to_string(i) + "]\r\nKether=1\r\nkey=" + filler + "\r\n";
     out << block;
     size += block.size();
@@ -277,11 +386,11 @@ std::size_t WriteHundredMegabytes(const std::string& path) {
   return size + scheme.size();
 }
 
-TEST(HostileFileLoad, HundredMegabytesTakeAFewTimesTheirSize) {
+TEST(HostileFileLoad, LargestFileTakesAFewTimesItsSize) {
   ::alarm(300);
   ScratchDir dir;
   const std::string path = dir / "large.ini";
-  const std::size_t size = WriteHundredMegabytes(path);
+  const std::size_t size = WriteLargestScheme(path);
 
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -357,6 +466,285 @@ TEST_P(SaveInterrupted, LeavesTheFileByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(SchemeFile, SaveInterrupted,
                          testing::Values(InterruptedSave{"WriteFails", true}, InterruptedSave{"ProcessKilled", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A save keeps what the file carried, or is refused ----------------------------
+
+struct FileState {
+  std::string bytes;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  nlink_t links = 0;
+  std::string acl;
+  std::string attribute;
+};
+
+std::string Attribute(const std::string& path, const char* name) {
+  std::string value(4096, '\0');
+  const ssize_t n = ::getxattr(path.c_str(), name, value.data(), value.size());
+  value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+  return value;
+}
+
+FileState StateOf(const std::string& path) {
+  FileState state;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return state;
+  state.bytes = ReadBytes(path);
+  state.uid = st.st_uid;
+  state.gid = st.st_gid;
+  state.mode = st.st_mode;
+  state.links = st.st_nlink;
+  state.acl = Attribute(path, "system.posix_acl_access");
+  state.attribute = Attribute(path, "user.velorin.note");
+  return state;
+}
+
+// Another user (1234) and a group (4321) the saver 65534 belongs to.
+constexpr uid_t kOther = 1234;
+constexpr gid_t kShared = 4321;
+constexpr uid_t kSaver = 65534;
+
+// The scheme saved in every row: every element red.
+ElementList Saved() {
+  ElementList elements = DefaultElements();
+  for (TreeElement& e : elements) e.color = 255;
+  return elements;
+}
+
+// What a save of Saved() makes of these bytes.
+std::string AfterSave(const std::string& before) {
+  ProfileDocument document(before);
+  for (const TreeElement& e : Saved()) {
+    document.WriteString("Colors", e.name, DecimalForm(e.color));
+    document.WriteString("HintData", e.name, FileForm(e.hint));
+  }
+  return document.Bytes();
+}
+
+std::string Folder(const ScratchDir& dir, std::string_view name, mode_t mode, uid_t owner = 0) {
+  const std::string path = dir / name;
+  ::mkdir(path.c_str(), 0700);
+  [[maybe_unused]] const int owned = ::chown(path.c_str(), owner, owner);
+  ::chmod(path.c_str(), mode);
+  return path;
+}
+
+std::string Owned(const std::string& path, uid_t uid, gid_t gid, mode_t mode) {
+  WriteBytes(path, ReadBytes(kFixtures + "/extras.ini"));
+  [[maybe_unused]] const int owned = ::chown(path.c_str(), uid, gid);
+  ::chmod(path.c_str(), mode);
+  return path;
+}
+
+// An access ACL in the kernel's form: version 2, then (tag, permissions, id).
+std::string Acl(std::initializer_list<std::array<std::uint32_t, 3>> entries) {
+  std::string acl;
+  const auto put = [&acl](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);
+  for (const auto& [tag, perm, id] : entries) {
+    put(tag, 2);
+    put(perm, 2);
+    put(id, 4);
+  }
+  return acl;
+}
+
+// Owner rw, user 1234 rw, group r, mask rw, others nothing.
+bool WithAcl(const std::string& path) {
+  const std::string acl = Acl({{0x01, 6, 0xFFFFFFFF}, {0x02, 6, kOther}, {0x04, 4, 0xFFFFFFFF},
+                               {0x10, 6, 0xFFFFFFFF}, {0x20, 0, 0xFFFFFFFF}});
+  return ::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+}
+
+// A link to the saver's own file in a shared sticky folder, owned by owner.
+std::string LinkInShared(const ScratchDir& dir, uid_t folderOwner, uid_t owner) {
+  const std::string home = Folder(dir, "home", 0755, kSaver);
+  Owned(home + "/victim.ini", kSaver, kSaver, 0644);
+  const std::string shared = Folder(dir, "shared", 01777, folderOwner);
+  ::symlink((home + "/victim.ini").c_str(), (shared + "/scheme.ini").c_str());
+  [[maybe_unused]] const int owned = ::lchown((shared + "/scheme.ini").c_str(), owner, owner);
+  return shared + "/scheme.ini";
+}
+
+// A path of exactly PATH_MAX - 1 bytes: no longer temporary name fits beside it.
+std::string NearPathMax(const ScratchDir& dir) {
+  std::string path = dir.Path();
+  while (path.size() + 1 + 200 < PATH_MAX - 1) {
+    path += "/" + std::string(200, 'd');
+    ::mkdir(path.c_str(), 0755);
+  }
+  path += "/" + std::string(PATH_MAX - 1 - path.size() - 1 - 4, 'n') + ".ini";
+  return Owned(path, 0, 0, 0644);
+}
+
+struct SaveCase {
+  const char* name;
+  // Makes what lies at the path, as root; returns the path saved to.
+  std::function<std::string(const ScratchDir&)> make;
+  bool saved;  // or refused
+  bool unprivileged = false;  // saved by 65534, a member of group 4321
+  // The file whose state is checked, when it is not the one at the path.
+  std::function<std::string(const ScratchDir&)> watched = nullptr;
+  // Runs in the saving process first, with root's rights; false skips the row.
+  std::function<bool(const std::string& path)> prepare = nullptr;
+};
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+
+std::function<std::string(const ScratchDir&)> At(std::string name) {
+  return [name = std::move(name)](const ScratchDir& dir) { return dir / name; };
+}
+
+// The file at path, bind-mounted over by the file beside it, in a mount
+// namespace of this process alone.
+bool BindMounted(const std::string& path) {
+  if (::unshare(CLONE_NEWNS) != 0) return false;
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
+  return ::mount((path + ".source").c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
+const std::vector<SaveCase> kSaves = {
+    {"WriteOnlyFileOfTheSaver",
+     [](const ScratchDir& dir) { return Owned(Folder(dir, "f", 0777) + "/s.ini", kSaver, kSaver, 0200); }, false,
+     true},
+    {"ReadErrorInTheMiddle",
+     [](const ScratchDir& dir) {
+       WriteBytes(dir / "s.ini", PaddedScheme());
+       return dir / "s.ini";
+     },
+     false, false, nullptr, ReadErrorAfter4K},
+    {"LeasedByAnotherProcess", [](const ScratchDir& dir) { return Owned(dir / "s.ini", 0, 0, 0644); }, false, false,
+     nullptr, LeasedByAnotherProcess},
+    {"LargerThanTheLimit", [](const ScratchDir& dir) { return Sparse(dir / "s.ini", kMaxProfileBytes + 1); }, false},
+    {"GroupSharedFileOfAnotherUser",
+     [](const ScratchDir& dir) { return Owned(Folder(dir, "f", 0777) + "/s.ini", kOther, kShared, 0664); }, true,
+     true},
+    {"GroupOfTheSaversFileKept",
+     [](const ScratchDir& dir) { return Owned(Folder(dir, "f", 0777) + "/s.ini", kSaver, kShared, 0640); }, true,
+     true},
+    {"AclOfTheSaversFile",
+     [](const ScratchDir& dir) {
+       const std::string path = Owned(Folder(dir, "f", 0777) + "/s.ini", kSaver, kSaver, 0640);
+       if (!WithAcl(path)) throw std::runtime_error("no ACL");
+       return path;
+     },
+     true, true},
+    {"AclKeptByRoot",
+     [](const ScratchDir& dir) {
+       const std::string path = Owned(dir / "s.ini", kOther, kOther, 0640);
+       if (!WithAcl(path)) throw std::runtime_error("no ACL");
+       return path;
+     },
+     true},
+    {"UserAttributeKept",
+     [](const ScratchDir& dir) {
+       const std::string path = Owned(Folder(dir, "f", 0777) + "/s.ini", kSaver, kSaver, 0644);
+       ::setxattr(path.c_str(), "user.velorin.note", "kept", 4, 0);
+       return path;
+     },
+     true, true},
+    {"SecondHardLink",
+     [](const ScratchDir& dir) {
+       const std::string path = Owned(dir / "s.ini", 0, 0, 0644);
+       ::link(path.c_str(), (dir / "other-name.ini").c_str());
+       return path;
+     },
+     true, false, At("other-name.ini")},
+    {"ReadOnlyFolder",
+     [](const ScratchDir& dir) {
+       const std::string folder = Folder(dir, "f", 0777);
+       Owned(folder + "/s.ini", kSaver, kSaver, 0644);
+       ::chmod(folder.c_str(), 0555);
+       return folder + "/s.ini";
+     },
+     true, true},
+    {"WritableFileOfAnotherUserInStickyFolder",
+     [](const ScratchDir& dir) { return Owned(Folder(dir, "f", 01777) + "/s.ini", kOther, kOther, 0666); }, true,
+     true},
+    {"BindMountedFile",
+     [](const ScratchDir& dir) {
+       Owned(dir / "s.ini.source", 0, 0, 0644);
+       WriteBytes(dir / "s.ini", "[Colors]\r\nKether=1\r\n");
+       return dir / "s.ini";
+     },
+     true, false, At("s.ini.source"), BindMounted},
+    {"PathNearPathMax", NearPathMax, true},
+    {"LinkPlantedByAnotherUser", [](const ScratchDir& dir) { return LinkInShared(dir, 0, kOther); }, false, true,
+     At("home/victim.ini")},
+    {"LinkPlantedByAnotherUserRefusedToRoot",
+     [](const ScratchDir& dir) { return LinkInShared(dir, 0, kOther); }, false, false, At("home/victim.ini")},
+    {"OwnLinkInStickyFolder", [](const ScratchDir& dir) { return LinkInShared(dir, 0, kSaver); }, true, true,
+     At("home/victim.ini")},
+    {"LinkOfTheFolderOwner", [](const ScratchDir& dir) { return LinkInShared(dir, kOther, kOther); }, true, true,
+     At("home/victim.ini")},
+};
+
+class SaveKeeps : public testing::TestWithParam<SaveCase> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+    ::alarm(120);
+    ::chmod(dir_.Path().c_str(), 0755);
+  }
+  void TearDown() override { ::alarm(0); }
+  ScratchDir dir_;
+};
+
+TEST_P(SaveKeeps, EverythingTheFileCarried) {
+  const SaveCase& c = GetParam();
+  const std::string path = c.make(dir_);
+  const std::string watched = c.watched ? c.watched(dir_) : path;
+  const FileState before = StateOf(watched);
+  const mode_t entryType = ModeOf(path) & S_IFMT;
+  const std::string folder = path.substr(0, path.rfind('/'));
+  const auto entries = [&folder] {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder)) ++n;
+    return n;
+  };
+  const std::size_t entriesBefore = entries();
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(120);
+    if (c.prepare && !c.prepare(path)) ::_exit(77);
+    if (c.unprivileged) {
+      const gid_t groups[] = {kShared};
+      if (::setgroups(1, groups) != 0 || ::setgid(kSaver) != 0 || ::setuid(kSaver) != 0) ::_exit(2);
+    }
+    int result = 0;
+    try {
+      SaveScheme(path, Saved());
+    } catch (const WriteError& e) {
+      result = std::string(e.what()) == "Unable to write to " + path ? 3 : 4;
+    } catch (...) {
+      result = 5;
+    }
+    EndHelper();
+    ::_exit(result);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status)) << "the save crashed";
+  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "this machine cannot set the case up";
+  EXPECT_EQ(WEXITSTATUS(status), c.saved ? 0 : 3) << "0: saved, 3: refused, else: another failure";
+
+  const FileState after = StateOf(watched);
+  EXPECT_TRUE(after.bytes == (c.saved ? AfterSave(before.bytes) : before.bytes)) << "the file's bytes";
+  EXPECT_EQ(after.uid, before.uid);
+  EXPECT_EQ(after.gid, before.gid);
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.links, before.links);
+  EXPECT_EQ(after.acl, before.acl);
+  EXPECT_EQ(after.attribute, before.attribute);
+  EXPECT_EQ(ModeOf(path) & S_IFMT, entryType) << "a link must stay a link";
+  EXPECT_EQ(entries(), entriesBefore) << "a temporary file stayed behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, SaveKeeps, testing::ValuesIn(kSaves),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The profile (INI) rules as tables of (file bytes, call) -> (result, file bytes),
 // then ProfileFile on real files: refusals, links, permissions, special files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -433,10 +435,19 @@ TEST_P(RefusedWrite, ThrowsAndLeavesEverythingAsItWas) {
   const std::string before = ReadBytes(path);
   const mode_t modeBefore = ModeOf(path);
 
-  ProfileFile file(path);
-  const std::string readBefore = file.ReadString("S", "k", "d");
+  std::optional<ProfileFile> file;
   try {
-    file.WriteString("S", "k", GetParam().value);
+    file.emplace(path);
+  } catch (const ReadError&) {
+    // Nothing readable there (a folder, a FIFO): the rewrite alone is refused.
+  }
+  const std::string readBefore = file ? file->ReadString("S", "k", "d") : "";
+  try {
+    if (file) {
+      file->WriteString("S", "k", GetParam().value);
+    } else {
+      RewriteProfileFile(path, [](const std::string&) { return std::optional<std::string>("[S]\r\nk=new\r\n"); });
+    }
     ADD_FAILURE() << "the write went through";
   } catch (const WriteError& e) {
     EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
@@ -444,54 +455,87 @@ TEST_P(RefusedWrite, ThrowsAndLeavesEverythingAsItWas) {
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ModeOf(path), modeBefore);
   EXPECT_EQ(dir_.EntryCount(), entries);  // no temporary file left, no folder made
-  EXPECT_EQ(file.ReadString("S", "k", "d"), readBefore);
+  if (file) EXPECT_EQ(file->ReadString("S", "k", "d"), readBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileFile, RefusedWrite, testing::ValuesIn(kRefusals),
                          [](const auto& info) { return std::string(info.param.name); });
 
-struct MissingCase {
+struct UnreadableCase {
   const char* name;
   std::function<std::string(const ScratchDir&)> make;
+  std::string reason;  // of the ReadError; empty: reads as missing
 };
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const UnreadableCase& c, std::ostream* os) { *os << c.name; }
 
-const std::vector<MissingCase> kReadsAsMissing = {
-    {"NoSuchFile", [](const ScratchDir& dir) { return dir / "absent.ini"; }},
+const std::vector<UnreadableCase> kUnreadable = {
+    {"NoSuchFile", [](const ScratchDir& dir) { return dir / "absent.ini"; }, ""},
+    {"NoSuchFolder", [](const ScratchDir& dir) { return dir / "absent/x.ini"; }, ""},
+    {"DanglingLink",
+     [](const ScratchDir& dir) {
+       ::symlink("gone.ini", (dir / "link.ini").c_str());
+       return dir / "link.ini";
+     },
+     ""},
     {"Directory",
      [](const ScratchDir& dir) {
        ::mkdir((dir / "folder.ini").c_str(), 0755);
        return dir / "folder.ini";
-     }},
+     },
+     "not a regular file"},
     {"FifoWithoutWriter",
      [](const ScratchDir& dir) {
        ::mkfifo((dir / "pipe.ini").c_str(), 0666);
        return dir / "pipe.ini";
-     }},
-    {"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }},
+     },
+     "not a regular file"},
+    {"EndlessDevice", [](const ScratchDir&) { return std::string("/dev/zero"); }, "not a regular file"},
     {"NoReadPermission",
      [](const ScratchDir& dir) {
        const std::string path = dir / "secret.ini";
        WriteBytes(path, "[S]\r\nk=v\r\n");
        ::chmod(path.c_str(), 0);
        return path;
-     }},
+     },
+     "permission denied"},
+    {"FileInPlaceOfAFolder",
+     [](const ScratchDir& dir) {
+       WriteBytes(dir / "file", "x");
+       return dir / "file/x.ini";
+     },
+     "a part of the path is not a folder"},
+    {"LinkLoop",
+     [](const ScratchDir& dir) {
+       ::symlink("b.ini", (dir / "a.ini").c_str());
+       ::symlink("a.ini", (dir / "b.ini").c_str());
+       return dir / "a.ini";
+     },
+     "too many levels of symbolic links"},
 };
 
-class ReadsAsMissing : public testing::TestWithParam<MissingCase> {
+class Unreadable : public testing::TestWithParam<UnreadableCase> {
  protected:
   void SetUp() override { ::alarm(60); }
   void TearDown() override { ::alarm(0); }
   ScratchDir dir_;
 };
 
-TEST_P(ReadsAsMissing, GivesTheDefaultWithoutBlocking) {
+// Only a missing file reads as empty; every other failure names its reason.
+TEST_P(Unreadable, ReadsAsMissingOrNamesTheReasonWithoutBlocking) {
   const std::string path = GetParam().make(dir_);
   ::chmod(dir_.Path().c_str(), 0755);  // reachable without root's rights
-  EXPECT_TRUE(RunsUnprivileged([&] { return ProfileFile(path).ReadString("S", "k", "d") == "d"; }));
+  const std::string expected = GetParam().reason;
+  EXPECT_TRUE(RunsUnprivileged([&] {
+    try {
+      const ProfileFile file(path);
+      return expected.empty() && file.ReadString("S", "k", "d") == "d";
+    } catch (const ReadError& e) {
+      return e.Reason() == expected && std::string(e.what()) == "Unable to read " + path + ": " + expected;
+    }
+  }));
 }
 
-INSTANTIATE_TEST_SUITE_P(ProfileFile, ReadsAsMissing, testing::ValuesIn(kReadsAsMissing),
+INSTANTIATE_TEST_SUITE_P(ProfileFile, Unreadable, testing::ValuesIn(kUnreadable),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadProfileBytes, RegularFileReadWhole) {
@@ -499,6 +543,24 @@ TEST(ReadProfileBytes, RegularFileReadWhole) {
   const std::string bytes = "[S]\r\n\0\xFF"s + std::string(300000, 'x');
   WriteBytes(dir / "f.ini", bytes);
   EXPECT_EQ(ReadProfileBytes(dir / "f.ini"), bytes);
+}
+
+// The limit holds however large the file says it is; at the limit it still reads.
+TEST(ReadProfileBytes, LimitCountsWhatIsRead) {
+  ScratchDir dir;
+  const std::string path = dir / "sparse.ini";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxProfileBytes)), 0);
+  EXPECT_EQ(ReadProfileBytes(path)->size(), kMaxProfileBytes);
+  ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxProfileBytes + 1)), 0);
+  ::close(fd);
+  try {
+    (void)ReadProfileBytes(path);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const ReadError& e) {
+    EXPECT_EQ(e.Reason(), "the file is larger than 64 MB");
+  }
 }
 
 }  // namespace

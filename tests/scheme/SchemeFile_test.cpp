@@ -317,6 +317,26 @@ TEST_P(SchemeLoad, GivesThisScheme) {
 INSTANTIATE_TEST_SUITE_P(SchemeFile, SchemeLoad, testing::ValuesIn(kLoads),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A caller that named the file itself (not through the open dialog) may want
+// a missing file reported rather than loaded as an empty scheme.
+TEST(LoadScheme, MissingFileCanBeAnError) {
+  ScratchDir dir;
+  const std::string path = dir / "absent.ini";
+  ElementList elements = Start();
+  try {
+    LoadScheme(path, elements, MissingFile::kIsAnError);
+    ADD_FAILURE() << "a missing file loaded";
+  } catch (const ReadError& e) {
+    EXPECT_EQ(std::string(e.what()), "Unable to read " + path + ": no such file");
+    EXPECT_EQ(e.Reason(), "no such file");
+  }
+  ExpectSameScheme(elements, Start());
+
+  WriteBytes(path, "[Colors]\r\nKether=255\r\n");
+  LoadScheme(path, elements, MissingFile::kIsAnError);
+  EXPECT_EQ(Named(elements, "Kether").color, 255);
+}
+
 // ---- The caption's name --------------------------------------------------------------
 
 struct NameCase {
