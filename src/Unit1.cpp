@@ -86,11 +86,6 @@ QIcon CopyIcon() {
   return QIcon(pixmap);
 }
 
-struct FinallyClear {
-  bool& flag;
-  ~FinallyClear() { flag = false; }
-};
-
 // Paths are handed to the model in the file system's own encoding.
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -474,15 +469,28 @@ void TForm1::ToolbarButton972Click() {
   if (!path) return;
   lastOpenPath_ = *path;
   SetSchemeCaption(*path);
-  const FinallyClear clear{modified_};
-  struct RepaintAll {
-    QWidget* diagram;
-    ~RepaintAll() { diagram->update(); }
-  } repaint{Panel1};
-  scheme::LoadScheme(NativePath(*path), elements_);
+  const scheme::ElementList before = elements_;
+  try {
+    scheme::LoadScheme(NativePath(*path), elements_);
+  } catch (const scheme::ReadError& e) {
+    // Refused before any element changed: the window keeps its scheme, its
+    // selection and Modified. The path is shown as the user typed it.
+    throw widgets::MessageError(
+        QStringLiteral("Unable to read %1: %2").arg(*path, ToQString(e.Reason())));
+  } catch (...) {
+    // Stopped midway (a malformed colour): the elements before it hold loaded
+    // colours, a scheme that no file holds, so closing must ask.
+    if (elements_ != before) {
+      modified_ = true;
+      Panel1->update();
+    }
+    throw;
+  }
+  Panel1->update();
   currentShape_ = scheme::kKether;
   ShowCurrentColor();
   ApplyColorValues();
+  modified_ = false;
 }
 
 QString TForm1::ExampleSchemeFolder() {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <new>
 
 #include "widgets/Dialogs.h"
 #include "widgets/Text.h"
@@ -26,6 +27,8 @@ bool RunGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& 
     return true;
   } catch (const MessageError& e) {
     message = e.Message();
+  } catch (const std::bad_alloc&) {
+    message = QStringLiteral("Not enough memory");  // not the exception's name
   } catch (const std::exception& e) {
     message = ToQString(e.what());
   } catch (...) {

@@ -42,7 +42,8 @@ class MessageError : public std::exception {
 // The message with a full stop added when its last character sorts after ".".
 [[nodiscard]] QString ErrorBoxText(const QString& message);
 
-// Runs handler; any exception it throws is shown through dialogs and swallowed.
+// Runs handler; any exception it throws is shown through dialogs and swallowed
+// (std::bad_alloc as "Not enough memory.").
 // Returns false when the handler failed.
 bool RunGuarded(Dialogs& dialogs, QWidget* parent, const std::function<void()>& handler) noexcept;
 

@@ -1,6 +1,7 @@
 // The error box: its title, the full stop rule, and the guard that turns a
 // failing handler into one shown message while the program keeps running.
 #include <QtTest>
+#include <new>
 #include <stdexcept>
 
 #include "FakeDialogs.h"
@@ -54,6 +55,7 @@ class ErrorBoxTest : public QObject {
     QTest::newRow("invalid typecast") << 2 << "Invalid class typecast.";
     QTest::newRow("markup is shown as it stands") << 3 << "<b>bold</b> & <i>x</i>.";
     QTest::newRow("Windows-1252 bytes decoded") << 4 << QString::fromUtf8("'Æ' is not a valid integer value.");
+    QTest::newRow("out of memory in words, not the exception's name") << 5 << "Not enough memory.";
   }
   void guardShowsFailureOnce() {
     QFETCH(int, failure);
@@ -67,6 +69,7 @@ class ErrorBoxTest : public QObject {
         case 2: throw widgets::InvalidCastError();
         case 3: throw widgets::MessageError(QStringLiteral("<b>bold</b> & <i>x</i>"));
         case 4: (void)scheme::ParseInt("\xC6"); break;
+        case 5: throw std::bad_alloc();
       }
       after = true;  // the rest of the handler's steps are skipped
     });

@@ -38,6 +38,9 @@ class SchemeFilesTest : public QObject {
   void emptyColourValueStopsLoad();
   void hintWithoutBarSavesBackDoubled();
   void missingFileTurnsEveryElementBlack();
+  void failedLoadKeepsTheWindowAsItWas_data();
+  void failedLoadKeepsTheWindowAsItWas();
+  void loadStoppedMidwayCountsAsAChange();
   void saveKeepsOtherSectionsByteForByte();
   void refusedWriteKeepsFileAndModified_data();
   void refusedWriteKeepsFileAndModified();
@@ -123,7 +126,7 @@ void SchemeFilesTest::rejectedColourStopsLoadPartway() {
   QCOMPARE(w.form->Elements()[w.Index("Path19")].hint, defaults[w.Index("Path19")].hint);
   QCOMPARE(w.ColorOf("Path32"), scheme::kWhite);
   QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - broken"));
-  QVERIFY(!w.form->Modified());
+  QVERIFY(w.form->Modified());  // the window holds a scheme that no file holds
   QCOMPARE(w.form->CurrentShape(), w.Index("Hod"));  // the panel is not updated
   QCOMPARE(w.Name(), QStringLiteral("Hod"));
 }
@@ -157,6 +160,61 @@ void SchemeFilesTest::missingFileTurnsEveryElementBlack() {
   }
   QCOMPARE(w.Boxes(), (QStringList{"0  ", "0  ", "0  "}));
   QVERIFY(!QFile::exists(Path("no such scheme.ini")));
+}
+
+void SchemeFilesTest::failedLoadKeepsTheWindowAsItWas_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("modified");  // before the load
+  QTest::addColumn<QString>("message");  // %1: the path as the user typed it
+  QTest::newRow("folder, unsaved changes") << "folder" << true << "Unable to read %1: not a regular file.";
+  QTest::newRow("folder, nothing unsaved") << "folder" << false << "Unable to read %1: not a regular file.";
+  QTest::newRow("larger than the limit") << "large" << true << "Unable to read %1: the file is larger than 64 MB.";
+  QTest::newRow("first colour malformed") << "malformed" << true << "'1x' is not a valid integer value.";
+  QTest::newRow("first colour malformed, nothing unsaved")
+      << "malformed" << false << "'1x' is not a valid integer value.";
+}
+
+void SchemeFilesTest::failedLoadKeepsTheWindowAsItWas() {
+  QFETCH(QString, kind);
+  QFETCH(bool, modified);
+  QFETCH(QString, message);
+  Window w;
+  if (modified) {
+    w.Click("Hod");
+  } else {
+    w.Save(Path("saved.ini"));
+  }
+  QCOMPARE(w.form->Modified(), modified);
+  const scheme::ElementList before = w.form->Elements();
+  const std::size_t shape = w.form->CurrentShape();
+  const QString path = Path(kind == "folder" ? "folder.ini" : "Big File.ini");
+  if (kind == "folder") {
+    QVERIFY(QDir().mkpath(path));
+  } else if (kind == "large") {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QVERIFY(f.resize(qint64{65} * 1024 * 1024));  // sparse: no real cost on disk
+  } else {
+    WriteAll(path, "[Colors]\r\nPath13=1x\r\nPath19=2\r\n");
+  }
+  w.Load(path);
+  QCOMPARE(w.dialogs.errors, QStringList{message.arg(path)});
+  QCOMPARE(w.form->Modified(), modified);
+  QVERIFY(w.form->Elements() == before);
+  QCOMPARE(w.form->CurrentShape(), shape);
+  QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin - %1").arg(QFileInfo(path).completeBaseName()));
+}
+
+void SchemeFilesTest::loadStoppedMidwayCountsAsAChange() {
+  Window w;
+  w.Save(Path("saved.ini"));
+  QVERIFY(!w.form->Modified());
+  const QString path = Path("half.ini");
+  WriteAll(path, "[Colors]\r\nPath13=1\r\nPath19=2x\r\n");
+  w.Load(path);
+  QCOMPARE(w.dialogs.errors, QStringList{QStringLiteral("'2x' is not a valid integer value.")});
+  QCOMPARE(w.ColorOf("Path13"), 1);
+  QVERIFY(w.form->Modified());  // so closing asks before the loaded colour is lost
 }
 
 void SchemeFilesTest::saveKeepsOtherSectionsByteForByte() {
