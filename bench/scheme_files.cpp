@@ -32,6 +32,7 @@
 
 #include "scheme/ColorValue.h"
 #include "scheme/HintText.h"
+#include "scheme/ProfileFile.h"
 #include "scheme/SchemeFile.h"
 #include "scheme/TreeElement.h"
 
@@ -50,7 +51,8 @@ constexpr Size kSizes[] = {
     {"10KB", 10u * 1024},
     {"1MB", 1024u * 1024},
     {"10MB", 10u * 1024 * 1024},
-    {"100MB", 100u * 1024 * 1024},
+    // The largest file that loads, less a margin for the filler's last line.
+    {"64MB", scheme::kMaxProfileBytes - 4096},
 };
 
 [[noreturn]] void Fail(const std::string& what) {
@@ -278,7 +280,7 @@ void RegisterAll() {
       const bool large = size.bytes >= 10u * 1024 * 1024;
       b->UseManualTime()->Unit(large ? benchmark::kMillisecond : benchmark::kMicrosecond);
       // Enough calls of the large sizes that one slow flush to disk does not decide the figure.
-      if (large) b->MinTime(size.bytes >= 100u * 1024 * 1024 ? 3.0 : 1.0);
+      if (large) b->MinTime(size.bytes >= 64u * 1024 * 1024 - 4096 ? 3.0 : 1.0);
     }
   }
 }

@@ -36,6 +36,14 @@ const std::string& SchemePath() {
     if (::mkdtemp(dir.data()) == nullptr) std::abort();
     return dir + "/scheme.ini";
   }();
+  static const bool cleaned = [] {
+    std::atexit([] {
+      ::unlink(path.c_str());
+      ::rmdir(path.substr(0, path.rfind('/')).c_str());
+    });
+    return true;
+  }();
+  (void)cleaned;
   return path;
 }
 
