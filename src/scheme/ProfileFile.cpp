@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -74,13 +75,18 @@ std::string Reason(int error) {
 }
 
 // Reads the open file from where it stands to its end: 0, an errno value or
-// kTooLarge. Memory grows with what was read, never past the limit: st_size is
-// not trusted (procfs says 0, sparse files lie about their cost, a file may
-// grow meanwhile). Once the limit is reached, one small read past it tells a
-// file of exactly the limit from a larger one; it is 8 bytes, not 1, because
-// some kernel files take only whole records.
-int ReadAll(int fd, std::string& bytes) {
+// kTooLarge. Memory never grows past the limit, whatever the file says: sizeHint
+// (st_size) is only a first guess, and only when it is within the limit, so
+// that a whole scheme is read in one go; procfs says 0, a file may grow
+// meanwhile, and a sparse file's size is no promise of its cost, so the buffer
+// then grows with what was read. Once the limit is reached, one small read
+// past it tells a file of exactly the limit from a larger one; it is 8 bytes,
+// not 1, because some kernel files take only whole records.
+int ReadAll(int fd, std::string& bytes, off_t sizeHint) {
   bytes.clear();
+  if (sizeHint > 0 && static_cast<std::uintmax_t>(sizeHint) < kMaxProfileBytes) {
+    bytes.resize(static_cast<std::size_t>(sizeHint) + 1);  // the one byte more sees the end at once
+  }
   std::size_t got = 0;
   for (;;) {
     if (got == bytes.size()) {
@@ -271,7 +277,7 @@ void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path);
     std::string old;
-    if (ReadAll(fd.get(), old) != 0) Refuse(path);
+    if (ReadAll(fd.get(), old, st.st_size) != 0) Refuse(path);
     WriteInPlace(path, fd.get(), old, *bytes);
     return;
   }
@@ -322,7 +328,7 @@ std::optional<std::string> ReadProfileBytes(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw ReadError(path, Reason(errno));
   if (!S_ISREG(st.st_mode)) throw ReadError(path, Reason(kNotRegular));
   std::string bytes;
-  if (const int error = ReadAll(fd.get(), bytes); error != 0) throw ReadError(path, Reason(error));
+  if (const int error = ReadAll(fd.get(), bytes, st.st_size); error != 0) throw ReadError(path, Reason(error));
   return bytes;
 }
 
@@ -343,7 +349,7 @@ void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) 
   }
   // A file that cannot be read whole is never replaced by what little was read.
   std::string old;
-  if (ReadAll(fd.get(), old) != 0) Refuse(path);
+  if (ReadAll(fd.get(), old, st.st_size) != 0) Refuse(path);
   const auto bytes = rewrite(old);
   if (!bytes) return;
   if (!ReplaceByRename(path, st, fd.get(), *bytes)) WriteInPlace(path, fd.get(), old, *bytes);
