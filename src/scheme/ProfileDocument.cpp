@@ -83,7 +83,7 @@ struct ProfileDocument::Impl {
     std::size_t rewrite = kNone;  // raw offset of its entry in rewrites
   };
   struct SectionState {
-    NameIndex keys;                   // the section's original key lines
+    NameIndex keys;                   // the section's original key and name-only lines
     std::size_t insertAt = 0;         // text offset after its last non-blank line
     std::size_t added = kNone;        // index into addedSections for a section this document made
     ByName<Written> written;
@@ -92,7 +92,7 @@ struct ProfileDocument::Impl {
     std::string key;
     std::string value;
   };
-  // The tail of an original key line, from the end of its name to its break.
+  // The tail of an original key or name-only line, from the end of its name to its break.
   struct Rewrite {
     std::size_t rawEnd = 0;
     std::string value;
@@ -102,6 +102,7 @@ struct ProfileDocument::Impl {
     std::vector<std::size_t> lines;
   };
   struct FoundKey {
+    bool nameOnly = false;       // a line without "=", which has no value
     std::string_view value;
     std::size_t valueBegin = 0;  // text offsets
     std::size_t nameEnd = 0;
@@ -228,7 +229,9 @@ struct ProfileDocument::Impl {
     ForEachLine(text, FollowingLine(text, *header), [&](const Line& line, const ParsedLine& parsed) {
       if (parsed.kind == LineKind::Header) return false;
       if (parsed.kind != LineKind::Blank) last = line;
-      if (parsed.kind == LineKind::Key) state.keys.Add(parsed.name, line.begin);
+      if (parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly) {
+        state.keys.Add(parsed.name, line.begin);
+      }
       return true;
     });
     state.keys.Finish();
@@ -236,17 +239,24 @@ struct ProfileDocument::Impl {
     return &sections.emplace(std::string(name), std::move(state)).first->second;
   }
 
-  // The first original line of that key in the section.
-  std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name) const {
+  enum class Lookup { Keys, KeysAndNameOnly };
+
+  // The first original line of that name in the section: a key line, or with
+  // KeysAndNameOnly also a line without "=".
+  std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name, Lookup lookup) const {
     std::optional<FoundKey> found;
     section.keys.ForCandidates(name, [&](std::size_t begin) {
       const Line line = LineAt(text, begin);
       const ParsedLine parsed = Parse(text, line);
-      if (EqualFolded(parsed.name, name)) {
+      if (!EqualFolded(parsed.name, name)) return false;
+      if (parsed.kind == LineKind::NameOnly) {
+        if (lookup == Lookup::Keys) return false;
+        found = FoundKey{true, {}, parsed.nameEnd, parsed.nameEnd, line.end};
+      } else {
         const auto valueBegin = static_cast<std::size_t>(parsed.value.data() - text.data());
-        found = FoundKey{parsed.value, valueBegin, parsed.nameEnd, line.end};
+        found = FoundKey{false, parsed.value, valueBegin, parsed.nameEnd, line.end};
       }
-      return found.has_value();
+      return true;
     });
     return found;
   }
@@ -264,7 +274,7 @@ struct ProfileDocument::Impl {
       if (const auto w = s->written.find(k); w != s->written.end()) {
         return Clip(Unquote(Trim(WrittenValue(w->second))));
       }
-      if (const auto found = FindKey(*s, k)) return Clip(Unquote(found->value));
+      if (const auto found = FindKey(*s, k, Lookup::Keys)) return Clip(Unquote(found->value));
     }
     return DefaultText(fallback);
   }
@@ -300,16 +310,20 @@ struct ProfileDocument::Impl {
       current = std::move(v);
       return true;
     }
-    if (const auto found = FindKey(*s, k)) {
-      // Compared as stored, so that a character Windows-1252 lacks is no "?" here.
+    // A line without "=" before the key's line becomes the key's line: a
+    // reader that takes it for the key finds it first, and then finds the value.
+    if (const auto found = FindKey(*s, k, Lookup::KeysAndNameOnly)) {
       const std::size_t rawStart = RawOffset(found->nameEnd);
       const std::size_t rawEnd = RawOffset(found->lineEnd);
-      const std::size_t valueBegin = RawOffset(found->valueBegin);
-      const std::size_t valueEnd = RawOffset(found->valueBegin + found->value.size());
-      const std::string_view stored = std::string_view(raw).substr(valueBegin, valueEnd - valueBegin);
-      const std::string_view tail = std::string_view(raw).substr(rawStart, rawEnd - rawStart);
-      if (stored == Encoded(v) || tail == Encoded("=" + v)) return false;
-      // Indentation and the key's spelling stay; "=value" replaces the rest of the line.
+      if (!found->nameOnly) {
+        // Compared as stored, so that a character Windows-1252 lacks is no "?" here.
+        const std::size_t valueBegin = RawOffset(found->valueBegin);
+        const std::size_t valueEnd = RawOffset(found->valueBegin + found->value.size());
+        const std::string_view stored = std::string_view(raw).substr(valueBegin, valueEnd - valueBegin);
+        const std::string_view tail = std::string_view(raw).substr(rawStart, rawEnd - rawStart);
+        if (stored == Encoded(v) || tail == Encoded("=" + v)) return false;
+      }
+      // Indentation and the name's spelling stay; "=value" replaces the rest of the line.
       rewrites[rawStart] = Rewrite{rawEnd, std::move(v)};
       s->written.emplace(std::string(k), Written{kNone, rawStart});
       return true;
@@ -347,7 +361,9 @@ struct ProfileDocument::Impl {
     auto ins = insertions.begin();
     auto rew = rewrites.begin();
     while (ins != insertions.end() || rew != rewrites.end()) {
-      if (ins != insertions.end() && (rew == rewrites.end() || ins->first <= rew->first)) {
+      // On a tie the rewrite goes first: only a last line that is all name and
+      // has no break ends where the lines after it are inserted.
+      if (ins != insertions.end() && (rew == rewrites.end() || ins->first < rew->first)) {
         copyTo(ins->first);
         for (const std::size_t id : ins->second) emitLine(newLines[id].key, "=", newLines[id].value);
         ++ins;

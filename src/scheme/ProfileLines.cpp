@@ -102,7 +102,10 @@ ParsedLine Parse(std::string_view text, const Line& line) {
     }
   }
   const auto eq = s.find('=');
-  if (eq == std::string_view::npos) return {LineKind::Other, {}, {}, 0};
+  if (eq == std::string_view::npos) {
+    const std::string_view name = Trim(s.substr(first));
+    return {LineKind::NameOnly, name, {}, line.begin + first + name.size()};
+  }
   std::size_t nameEnd = eq;
   while (nameEnd > first && IsBlank(s[nameEnd - 1])) --nameEnd;
   return {LineKind::Key, s.substr(first, nameEnd - first), Trim(s.substr(eq + 1)),

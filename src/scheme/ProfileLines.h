@@ -3,7 +3,7 @@
 //
 // A reader walks the text line by line: a run of CR and LF ends a line, a NUL
 // ends what the rules see of it, and a line is blank, a "[section]" header, a
-// "key=value" line or anything else. Names and values are trimmed of the
+// "key=value" line or a line without "=". Names and values are trimmed of the
 // blanks, names compare with ASCII letters folded, and one pair of quotes
 // around a value goes.
 #pragma once
@@ -93,13 +93,15 @@ struct Line {
 // Where the line after this one starts: any run of CR and LF ends a line.
 [[nodiscard]] std::size_t FollowingLine(std::string_view text, const Line& line);
 
-enum class LineKind { Blank, Header, Key, Other };
+// A line without "=" is no key to a read. Some readers of the format take it
+// for a key of that name without a value, so it has a name all the same.
+enum class LineKind { Blank, Header, Key, NameOnly };
 
 struct ParsedLine {
-  LineKind kind = LineKind::Other;
-  std::string_view name;    // section or key name, trimmed
+  LineKind kind = LineKind::NameOnly;
+  std::string_view name;    // section or key name, or the whole of a name-only line; trimmed
   std::string_view value;   // key value, trimmed
-  std::size_t nameEnd = 0;  // text offset just after a key's name
+  std::size_t nameEnd = 0;  // text offset just after the name of a key or name-only line
 };
 
 // What the rules make of one line.
