@@ -13,8 +13,10 @@
 //   document over its bytes, so earlier writes survive later ones;
 // - WriteString reports a change exactly when the bytes changed;
 // - every line of the original file that is no key line of a written name
-//   is still there, byte for byte and in order (for a file without a
-//   byte-order mark, whose lines are re-encoded).
+//   (nor a line without "=" of one) is still there, byte for byte and in
+//   order (for a file without a byte-order mark, whose lines are re-encoded);
+// - in a file without a byte-order mark, each key written reads the same to a
+//   reader that takes a line without "=" for a key without a value.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -88,6 +90,37 @@ std::string_view KeyNameOf(std::string_view line) {
   line = line.substr(0, line.find('\0'));
   const auto eq = line.find('=');
   return eq == std::string_view::npos ? std::string_view() : Trim(line.substr(0, eq));
+}
+
+// The same for a line with or without "=": a line without one is all name.
+std::string_view AnyNameOf(std::string_view line) {
+  line = line.substr(0, line.find('\0'));
+  return Trim(line.substr(0, line.find('=')));
+}
+
+// A read by the profile rules, except that a line without "=" is a key without
+// a value: found like any other, read as missing. For a file without a mark.
+std::string ReadTakingNameOnlyLinesAsKeys(std::string_view bytes, std::string_view section,
+                                          std::string_view key) {
+  bool inSection = false;
+  for (std::string_view line : Lines(bytes)) {
+    line = Trim(line.substr(0, line.find('\0')));
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.find(']') != std::string_view::npos) {
+      if (inSection) break;  // only the first section of the name counts
+      inSection = Folded(Trim(line.substr(1, line.rfind(']') - 1))) == Folded(section);
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!inSection || Folded(Trim(line.substr(0, eq))) != Folded(key)) continue;
+    if (eq == std::string_view::npos) return std::string(kMissing);
+    std::string_view value = Trim(line.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value.substr(0, kMaxRead));
+  }
+  return std::string(kMissing);
 }
 
 struct Names {
@@ -178,13 +211,15 @@ struct Expected {
   std::string read;  // what a read must return
 };
 
-void CheckModel(const scheme::ProfileDocument& document, const std::map<ModelKey, Expected>& model) {
+void CheckModel(const scheme::ProfileDocument& document, const std::map<ModelKey, Expected>& model,
+                bool checkOtherLookup) {
   const std::string bytes = document.Bytes();
   const scheme::ProfileDocument reread(bytes);
   for (const auto& [key, expected] : model) {
     const Write& w = expected.write;
     FUZZ_CHECK_TEXT(document.ReadString(w.section, w.key, kMissing), expected.read);
     FUZZ_CHECK_TEXT(reread.ReadString(w.section, w.key, kMissing), expected.read);
+    if (checkOtherLookup) FUZZ_CHECK_TEXT(ReadTakingNameOnlyLinesAsKeys(bytes, w.section, w.key), expected.read);
   }
 }
 
@@ -194,7 +229,7 @@ void CheckLinesKept(const std::vector<std::string_view>& originalLines,
   const std::vector<std::string_view> now = Lines(bytes);
   std::size_t at = 0;
   for (const std::string_view line : originalLines) {
-    const std::string_view key = KeyNameOf(line);
+    const std::string_view key = AnyNameOf(line);
     if (!key.empty() && writtenKeys.contains(Folded(key))) continue;
     while (at < now.size() && now[at] != line) ++at;
     if (at == now.size()) {
@@ -260,7 +295,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model[{Folded(w.section), Folded(w.key)}] = Expected{w, std::move(read)};
     writtenKeys[Folded(w.key)] = true;
 
-    CheckModel(document, model);
+    CheckModel(document, model, checkLines);
     if (checkLines) CheckLinesKept(originalLines, writtenKeys, after);
     before = std::move(after);
   }

@@ -41,6 +41,9 @@ class ProfileDocument {
 
   // Stores the key's value, creating the section or key where needed. Returns
   // true when the file's bytes changed, false when the key already had it.
+  // A line without "=" that holds just the key's name, before any line of the
+  // key, becomes the key's line: reads skip such a line, but some readers of
+  // the format take it for the key, and then they find the value too.
   bool WriteString(std::string_view section, std::string_view key, std::string_view value);
 
   // The file's bytes now, in the file's own encoding.

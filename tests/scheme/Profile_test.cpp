@@ -7,9 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ScratchDir.h"
@@ -77,6 +80,7 @@ const std::vector<ReadCase> kReads = {
     {"SplitAtFirstEquals", "[S]\r\nk=a=b\r\n", "S", "k", "d", "a=b"},
     {"InnerBlanksOfNameKept", "[S]\r\nmy  key = v\r\n", "S", "my  key", "d", "v"},
     {"LineWithoutEqualsIsNoKey", "[S]\r\nk\r\n", "S", "k", "d", "d"},
+    {"LineWithoutEqualsHidesNoLaterKey", "[S]\r\nk\r\nk=2\r\n", "S", "k", "d", "2"},
     {"SemicolonStartsAKeyName", "[S]\r\n;k=v\r\n", "S", ";k", "d", "v"},
     {"SemicolonLineIsNoComment", "[S]\r\n;k=v\r\n", "S", "k", "d", "d"},
     {"HashStartsAKeyName", "[S]\r\n#k=v\r\n", "S", "#k", "d", "v"},
@@ -159,6 +163,7 @@ struct Write {
   std::string value;
   bool changes = true;
 };
+void PrintTo(const Write& w, std::ostream* os) { *os << w.section << "/" << w.key; }
 
 struct WriteCase {
   const char* name;
@@ -256,6 +261,30 @@ const std::vector<WriteCase> kWrites = {
      Utf16(u"[S]\r\nk=v\r\nj=w\r\n[T]\r\nt=2\r\n", false) + "A"},
     {"Utf16BeFileWrittenInUtf16Be", Utf16(u"[S]\nk=\u0416\n", true), {{"S", "n", "\xC4"}},
      Utf16(u"[S]\nk=\u0416\nn=\u00C4\n", true)},
+    // A line without "=" of the key's name before its key line becomes the key's line.
+    {"NameOnlyLineBecomesTheKey", "[S]\r\nKether\r\nnext=1\r\n", {{"S", "Kether", "255"}},
+     "[S]\r\nKether=255\r\nnext=1\r\n"},
+    {"NameOnlyLineBeforeKeyLineTakesTheValue", "[S]\r\nk\r\nk=255\r\n", {{"S", "k", "255"}},
+     "[S]\r\nk=255\r\nk=255\r\n"},
+    {"NameOnlyLineMatchesIgnoringAsciiCase", "[S]\r\n\t KETHER \x1A\r\n", {{"S", "kether", "1"}},
+     "[S]\r\n\t KETHER=1\r\n"},
+    {"NameOnlyLineOfNonAsciiCaseStays", "[S]\r\n\xC4\r\n", {{"S", "\xE4", "1"}}, "[S]\r\n\xC4\r\n\xE4=1\r\n"},
+    {"NameOnlyLineAfterKeyLineStays", "[S]\r\nk=1\r\nk\r\n", {{"S", "k", "2"}}, "[S]\r\nk=2\r\nk\r\n"},
+    {"NameOnlyLineOfLongerNameStays", "[S]\r\nKetherX\r\n", {{"S", "Kether", "1"}},
+     "[S]\r\nKetherX\r\nKether=1\r\n"},
+    {"NameOnlyLineOfOtherSectionStays", "[A]\r\nk\r\n[S]\r\n", {{"S", "k", "1"}}, "[A]\r\nk\r\n[S]\r\nk=1\r\n"},
+    {"FirstOfTwinNameOnlyLinesTaken", "[S]\r\nk\r\nK\r\n", {{"S", "k", "1"}}, "[S]\r\nk=1\r\nK\r\n"},
+    {"NameOnlyLineLosesBytesAfterNul", "[S]\r\nk\0x=1\r\n"s, {{"S", "k", "2"}}, "[S]\r\nk=2\r\n"},
+    {"NameOnlyLineKeepsItsLoneCr", "[S]\rk\rj=1\r", {{"S", "k", "v"}}, "[S]\rk=v\rj=1\r"},
+    {"NameOnlyLastLineWithoutBreak", "[S]\r\nk", {{"S", "k", "v"}}, "[S]\r\nk=v"},
+    {"NameOnlyLastLineThenNewKey", "[S]\r\nk", {{"S", "j", "1"}, {"S", "k", "2"}}, "[S]\r\nk=2\r\nj=1\r\n"},
+    {"NameOnlyLineWrittenTwice", "[S]\r\nk\r\n", {{"S", "k", "1"}, {"S", "K", "2"}, {"S", "k", "2", false}},
+     "[S]\r\nk=2\r\n"},
+    {"NameOnlyLineTakesAnEmptyValue", "[S]\r\nk\r\n", {{"S", "k", ""}}, "[S]\r\nk=\r\n"},
+    {"Utf8NameOnlyLineWrittenInUtf8", kBom8 + "[S]\r\nk\r\n", {{"S", "k", "\xC4"}},
+     kBom8 + "[S]\r\nk=\xC3\x84\r\n"},
+    {"Utf16NameOnlyLineWrittenInUtf16", Utf16(u"[S]\r\n\u00C4k\r\nj=1", false), {{"S", "\xC4K", "\x80"}},
+     Utf16(u"[S]\r\n\u00C4k=\u20AC\r\nj=1", false)},
 };
 
 class WriteRule : public testing::TestWithParam<WriteCase> {};
@@ -283,6 +312,110 @@ TEST_P(WriteRule, ReadsLikeItsOwnBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Profile, WriteRule, testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Either lookup of a line without "=" ------------------------------------------
+
+// Some readers of the format take a line without "=" for a key of that name
+// without a value, found like any other and read as the default. This is such
+// a reader, otherwise by the rules above, for files without a byte-order mark.
+std::optional<std::string> ReadTakingNameOnlyLinesAsKeys(std::string_view bytes, std::string_view section,
+                                                         std::string_view key) {
+  auto trim = [](std::string_view s) {
+    constexpr std::string_view kBlanks = " \t\n\v\f\r\x1A";
+    const auto first = s.find_first_not_of(kBlanks);
+    return first == std::string_view::npos ? std::string_view() : s.substr(first, s.find_last_not_of(kBlanks) + 1 - first);
+  };
+  auto same = [](std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
+  };
+  bool inSection = false;
+  for (std::size_t pos = 0; pos < bytes.size();) {
+    std::size_t end = bytes.find_first_of("\r\n", pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    line = trim(line.substr(0, line.find('\0')));
+    if (line.empty()) continue;
+    if (line.front() == '[' && line.find(']') != std::string_view::npos) {
+      if (inSection) break;  // only the first section of the name counts
+      inSection = same(trim(line.substr(1, line.rfind(']') - 1)), trim(section));
+      continue;
+    }
+    const auto eq = line.find('=');
+    if (!inSection || !same(trim(line.substr(0, eq)), trim(key))) continue;
+    if (eq == std::string_view::npos) return std::nullopt;
+    std::string_view value = trim(line.substr(eq + 1));
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+      value = value.substr(1, value.size() - 2);
+    }
+    return std::string(value.substr(0, 1023));
+  }
+  return std::nullopt;
+}
+
+bool HasByteOrderMark(std::string_view bytes) {
+  return bytes.starts_with(kBom8) || bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+std::vector<WriteCase> WithoutByteOrderMark(const std::vector<WriteCase>& cases) {
+  std::vector<WriteCase> out;
+  std::copy_if(cases.begin(), cases.end(), std::back_inserter(out),
+               [](const WriteCase& c) { return !HasByteOrderMark(c.file); });
+  return out;
+}
+
+// A written file reads the same whichever way a reader takes a line without "=".
+class EitherLookup : public testing::TestWithParam<WriteCase> {};
+
+TEST_P(EitherLookup, WrittenKeysReadTheSame) {
+  const WriteCase& c = GetParam();
+  ProfileDocument document(c.file);
+  for (const Write& w : c.writes) document.WriteString(w.section, w.key, w.value);
+  const std::string bytes = document.Bytes();
+  const ProfileDocument reread(bytes);
+  for (const Write& w : c.writes) {
+    EXPECT_EQ(ReadTakingNameOnlyLinesAsKeys(bytes, w.section, w.key).value_or("(none)"),
+              reread.ReadString(w.section, w.key, "(none)"))
+        << w.section << "/" << w.key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, EitherLookup, testing::ValuesIn(WithoutByteOrderMark(kWrites)),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A hand-edited scheme whose user deleted "=value" from some lines, saved over.
+const std::string kFixtures = VELORIN_FIXTURES;
+const std::vector<Write> kSchemeOverNameOnlyLines = {
+    {"Colors", "Kether", "16777215"},  {"Colors", "Chokmah", "255", false}, {"Colors", "Binah", "128"},
+    {"Colors", "Chesed", "32768"},     {"Colors", "Geburah", "16711680"},
+    {"HintData", "Kether", "1-Kether^Crown|KThR"}, {"HintData", "Path13", "13-Gimel", false},
+};
+
+// The fixture's bytes after those writes, each write's change flag checked.
+std::string SaveOverNameOnlyLines() {
+  ProfileDocument document(ReadBytes(kFixtures + "/name-only-lines.ini"));
+  for (const Write& w : kSchemeOverNameOnlyLines) {
+    EXPECT_EQ(document.WriteString(w.section, w.key, w.value), w.changes) << w.section << "/" << w.key;
+  }
+  return document.Bytes();
+}
+
+class NameOnlyFixture : public testing::TestWithParam<Write> {};
+
+TEST_P(NameOnlyFixture, ReadsTheValueEitherWay) {
+  const Write& w = GetParam();
+  const std::string bytes = SaveOverNameOnlyLines();
+  EXPECT_EQ(ProfileDocument(bytes).ReadString(w.section, w.key, "(none)"), w.value);
+  EXPECT_EQ(ReadTakingNameOnlyLinesAsKeys(bytes, w.section, w.key).value_or("(none)"), w.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, NameOnlyFixture, testing::ValuesIn(kSchemeOverNameOnlyLines),
+                         [](const auto& info) { return info.param.section + "_" + info.param.key; });
+
+TEST(NameOnlyFixtureBytes, OnlyTheLinesOfWrittenKeysChange) {
+  EXPECT_EQ(SaveOverNameOnlyLines(), ReadBytes(kFixtures + "/name-only-lines-saved.ini"));
+}
 
 TEST(ProfileDocument, UntouchedDocumentGivesBackItsBytes) {
   const std::string bytes = kBusyFile + "\0\xFF\x80 tail"s;

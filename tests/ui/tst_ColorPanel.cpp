@@ -138,29 +138,31 @@ void ColorPanelTest::spinnerSteps() {
   }
 }
 
+// Green of the white Kether, typed over first where "typed" is not empty.
 void ColorPanelTest::upDownSteps_data() {
-  QTest::addColumn<QString>("start");
+  QTest::addColumn<QString>("typed");
   QTest::addColumn<bool>("up");
   QTest::addColumn<QString>("shown");
+  QTest::addColumn<bool>("modifiedBefore");
   QTest::addColumn<bool>("modified");
-  QTest::newRow("255 up: no wrap, nothing changes") << "255" << true << "255" << false;
-  QTest::newRow("254 up to 255") << "254" << true << "255" << true;
-  QTest::newRow("255 down to 254") << "255" << false << "254" << true;
+  QTest::newRow("255 up: no wrap, nothing changes") << "" << true << "255" << false << false;
+  QTest::newRow("254 up to 255") << "254" << true << "255" << true << true;
+  QTest::newRow("255 down to 254") << "" << false << "254" << false << true;
 }
 
 void ColorPanelTest::upDownSteps() {
-  QFETCH(QString, start);
+  QFETCH(QString, typed);
   QFETCH(bool, up);
   QFETCH(QString, shown);
+  QFETCH(bool, modifiedBefore);
   QFETCH(bool, modified);
   Window w;
-  if (start != "255") SelectAllAndType(w.Box(2), start);
-  const bool modifiedBefore = w.form->Modified();
+  if (!typed.isEmpty()) SelectAllAndType(w.Box(2), typed);
+  QCOMPARE(w.form->Modified(), modifiedBefore);
   QTest::mouseClick(w.Find("UpDown2"), Qt::LeftButton, Qt::NoModifier, up ? kUpper : kLower);
   QCOMPARE(w.Box(2)->text(), shown);
   QCOMPARE(scheme::Components(w.ColorOf("Kether")).green, shown.toInt());
-  if (!modified) QCOMPARE(w.form->Modified(), modifiedBefore);
-  if (modified) QVERIFY(w.form->Modified());
+  QCOMPARE(w.form->Modified(), modified);
 }
 
 void ColorPanelTest::copyButtons_data() {
@@ -209,29 +211,33 @@ void ColorPanelTest::refreshClearsHexSelection() {
   QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
+// The dialog's answer for the white Kether; an invalid colour cancels it.
 void ColorPanelTest::colorDialog_data() {
-  QTest::addColumn<bool>("confirm");
-  QTest::newRow("confirmed") << true;
-  QTest::newRow("cancelled") << false;
+  QTest::addColumn<QColor>("answer");
+  QTest::addColumn<scheme::ColorValue>("color");
+  QTest::addColumn<QStringList>("boxes");
+  QTest::addColumn<QString>("hex");
+  QTest::addColumn<bool>("modified");
+  QTest::newRow("confirmed") << QColor(10, 20, 30) << Compose(30, 20, 10) << QStringList{"30 ", "20 ", "10 "}
+                             << "#0A141E" << true;
+  QTest::newRow("cancelled") << QColor() << scheme::kWhite << QStringList{"255", "255", "255"} << "#FFFFFF"
+                             << false;
 }
 
 void ColorPanelTest::colorDialog() {
-  QFETCH(bool, confirm);
+  QFETCH(QColor, answer);
+  QFETCH(scheme::ColorValue, color);
+  QFETCH(QStringList, boxes);
+  QFETCH(QString, hex);
+  QFETCH(bool, modified);
   Window w;
-  w.dialogs.colorAnswers.push_back(confirm ? std::optional<QColor>(QColor(10, 20, 30))
-                                           : std::nullopt);
+  w.dialogs.colorAnswers.push_back(answer.isValid() ? std::optional<QColor>(answer) : std::nullopt);
   QTest::mouseClick(w.Find("Button4"), Qt::LeftButton);
   QCOMPARE(w.dialogs.colorPresets, QList<QColor>{QColor(Qt::white)});
-  if (confirm) {
-    QCOMPARE(w.ColorOf("Kether"), Compose(30, 20, 10));
-    QCOMPARE(w.Boxes(), (QStringList{"30 ", "20 ", "10 "}));
-    QCOMPARE(w.Hex(), QStringLiteral("#0A141E"));
-    QVERIFY(w.form->Modified());
-  } else {
-    QCOMPARE(w.ColorOf("Kether"), scheme::kWhite);
-    QCOMPARE(w.Boxes(), (QStringList{"255", "255", "255"}));
-    QVERIFY(!w.form->Modified());
-  }
+  QCOMPARE(w.ColorOf("Kether"), color);
+  QCOMPARE(w.Boxes(), boxes);
+  QCOMPARE(w.Hex(), hex);
+  QCOMPARE(w.form->Modified(), modified);
 }
 
 void ColorPanelTest::previewShowsColourAndInverse() {

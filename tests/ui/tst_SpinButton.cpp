@@ -6,8 +6,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ArrowSteps.h"
 #include "widgets/SpinButton.h"
 
+using test_support::ArrowHalves;
 using widgets::SpinButton;
 
 namespace {
@@ -29,17 +31,7 @@ struct Window {
   }
 };
 
-void Fire(QTimer* timer) {
-  if (!timer->isActive()) return;
-  QTimerEvent event(timer->timerId());
-  QCoreApplication::sendEvent(timer, &event);
-}
-
-QPoint PointOf(const QString& where) {
-  if (where == QLatin1String("up")) return kUpHalf;
-  if (where == QLatin1String("down")) return kDownHalf;
-  return kOutside;
-}
+constexpr ArrowHalves kHalves{kUpHalf, kDownHalf, kOutside};
 
 }  // namespace
 
@@ -52,8 +44,8 @@ class SpinButtonTest : public QObject {
     QCOMPARE(SpinButton::kRepeatIntervalMs, 100);
   }
 
-  // A script of steps "press <where>", "move <where>", "release <where>",
-  // "fire"; after each the clicks so far and the timer ("off" or its interval).
+  // A script of steps (ArrowSteps.h); after each the clicks so far and the
+  // timer ("off" or its interval).
   void clicks_data() {
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("states");
@@ -102,22 +94,7 @@ class SpinButtonTest : public QObject {
     QVERIFY(timer);
     QStringList seen;
     for (const QString& step : steps) {
-      const QStringList parts = step.split(QLatin1Char(' '));
-      const QString& verb = parts.first();
-      const QPoint at = PointOf(parts.value(1));
-      if (verb == QLatin1String("press")) {
-        QTest::mousePress(w.spin, Qt::LeftButton, {}, at);
-      } else if (verb == QLatin1String("press-right")) {
-        QTest::mousePress(w.spin, Qt::RightButton, {}, at);
-      } else if (verb == QLatin1String("move")) {
-        QTest::mouseMove(w.spin, at);
-      } else if (verb == QLatin1String("release")) {
-        QTest::mouseRelease(w.spin, Qt::LeftButton, {}, at);
-      } else if (verb == QLatin1String("release-right")) {
-        QTest::mouseRelease(w.spin, Qt::RightButton, {}, at);
-      } else if (verb == QLatin1String("fire")) {
-        Fire(timer);
-      }
+      test_support::RunArrowStep(w.spin, kHalves, timer, step);
       seen << QStringLiteral("up %1 down %2 %3")
                   .arg(ups.size())
                   .arg(downs.size())

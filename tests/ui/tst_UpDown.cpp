@@ -5,9 +5,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "ArrowSteps.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/UpDown.h"
 
+using test_support::ArrowHalves;
 using widgets::MaskEdit;
 using widgets::UpDown;
 
@@ -16,6 +18,7 @@ namespace {
 constexpr QPoint kUpHalf(6, 4);
 constexpr QPoint kDownHalf(6, 16);
 constexpr QPoint kOutside(6, 40);
+constexpr ArrowHalves kHalves{kUpHalf, kDownHalf, kOutside};
 
 struct Window {
   QWidget top;
@@ -34,13 +37,6 @@ struct Window {
     return arrows->findChild<QTimer*>(QString::fromLatin1(UpDown::kRepeatTimerName));
   }
 };
-
-// What a real timer would do when its interval has run out.
-void Fire(QTimer* timer) {
-  if (!timer->isActive()) return;
-  QTimerEvent event(timer->timerId());
-  QCoreApplication::sendEvent(timer, &event);
-}
 
 }  // namespace
 
@@ -160,26 +156,26 @@ class UpDownTest : public QObject {
     QCOMPARE(clicks.size(), 0);
   }
 
-  // A script of pointer actions and timer runs; after each step the box's
-  // text and the timer's state ("off" or its interval).
+  // A script of steps (ArrowSteps.h); after each the box's text and the
+  // timer's state ("off" or its interval).
   void holding_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("states");
     QTest::newRow("held up steps at once, then on each repeat")
-        << "100" << QStringList{"press-up", "fire", "fire", "release", "fire"}
+        << "100" << QStringList{"press up", "fire", "fire", "release up", "fire"}
         << QStringList{"101 400", "102 100", "103 100", "103 off", "103 off"};
     QTest::newRow("held down steps down")
-        << "2  " << QStringList{"press-down", "fire", "fire", "release"}
+        << "2  " << QStringList{"press down", "fire", "fire", "release down"}
         << QStringList{"1   400", "0   100", "0   100", "0   off"};
     QTest::newRow("moving off pauses, moving back resumes")
-        << "10 " << QStringList{"press-up", "off", "fire", "fire", "back", "fire", "release"}
+        << "10 " << QStringList{"press up", "move off", "fire", "fire", "move up", "fire", "release up"}
         << QStringList{"11  400", "11  400", "11  100", "11  100", "11  100", "12  100", "12  off"};
     QTest::newRow("repeats stop at the bound")
-        << "254" << QStringList{"press-up", "fire", "fire", "release"}
+        << "254" << QStringList{"press up", "fire", "fire", "release up"}
         << QStringList{"255 400", "255 100", "255 100", "255 off"};
     QTest::newRow("right button does not step")
-        << "100" << QStringList{"press-right", "fire", "release-right"}
+        << "100" << QStringList{"press-right up", "fire", "release-right up"}
         << QStringList{"100 off", "100 off", "100 off"};
   }
   void holding() {
@@ -192,23 +188,7 @@ class UpDownTest : public QObject {
     QVERIFY(timer);
     QStringList seen;
     for (const QString& step : steps) {
-      if (step == QLatin1String("press-up")) {
-        QTest::mousePress(w.arrows, Qt::LeftButton, {}, kUpHalf);
-      } else if (step == QLatin1String("press-down")) {
-        QTest::mousePress(w.arrows, Qt::LeftButton, {}, kDownHalf);
-      } else if (step == QLatin1String("press-right")) {
-        QTest::mousePress(w.arrows, Qt::RightButton, {}, kUpHalf);
-      } else if (step == QLatin1String("release-right")) {
-        QTest::mouseRelease(w.arrows, Qt::RightButton, {}, kUpHalf);
-      } else if (step == QLatin1String("off")) {
-        QTest::mouseMove(w.arrows, kOutside);
-      } else if (step == QLatin1String("back")) {
-        QTest::mouseMove(w.arrows, kUpHalf);
-      } else if (step == QLatin1String("fire")) {
-        Fire(timer);
-      } else if (step == QLatin1String("release")) {
-        QTest::mouseRelease(w.arrows, Qt::LeftButton, {}, kUpHalf);
-      }
+      test_support::RunArrowStep(w.arrows, kHalves, timer, step);
       seen << w.box->text() + QLatin1Char(' ') +
                   (timer->isActive() ? QString::number(timer->interval()) : QStringLiteral("off"));
     }

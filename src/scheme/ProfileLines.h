@@ -1,0 +1,121 @@
+// The line rules of a profile file, on Windows-1252 text: which bytes are
+// blank, how names compare, where a line ends and what a line is.
+//
+// A reader walks the text line by line: a run of CR and LF ends a line, a NUL
+// ends what the rules see of it, and a line is blank, a "[section]" header, a
+// "key=value" line or a line without "=". Names and values are trimmed of the
+// blanks, names compare with ASCII letters folded, and one pair of quotes
+// around a value goes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace scheme::profile {
+
+// The caller's buffer holds 1024 characters, the last of them the terminating NUL.
+inline constexpr std::size_t kMaxText = 1023;
+
+// ---- Characters and names ----
+
+inline bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// The profile functions trim these, and no others (0xA0 is text).
+inline bool IsBlank(char c) {
+  switch (c) {
+    case '\t': case '\n': case '\v': case '\f': case '\r': case '\x1A': case ' ':
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[nodiscard]] std::string_view TrimLeft(std::string_view s);
+[[nodiscard]] std::string_view Trim(std::string_view s);
+
+// Names and values are C strings to the profile functions.
+[[nodiscard]] std::string_view CutAtNul(std::string_view s);
+
+// Only ASCII letters have case here; bytes 0x80-0xFF compare as they are.
+inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline bool EqualFolded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+  }
+  return true;
+}
+
+// A hash of the folded name, from a start drawn once per process, so that a
+// file cannot be made of names that all fall on one hash.
+[[nodiscard]] std::uint64_t HashFolded(std::string_view s);
+
+// Maps keyed by a name compare and hash it folded, so that a lookup needs no
+// folded copy of the name.
+struct FoldedHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return static_cast<std::size_t>(HashFolded(s)); }
+};
+struct FoldedEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view a, std::string_view b) const { return EqualFolded(a, b); }
+};
+template <typename T>
+using ByName = std::unordered_map<std::string, T, FoldedHash, FoldedEqual>;
+
+// ---- Values ----
+
+// One pair of matching quotes around the text goes.
+[[nodiscard]] std::string_view Unquote(std::string_view s);
+
+// At most what the caller's buffer holds.
+[[nodiscard]] std::string Clip(std::string_view s);
+
+// What a read returns for a missing key: the default less its trailing
+// spaces (never its first character) and one pair of quotes.
+[[nodiscard]] std::string DefaultText(std::string_view d);
+
+// ---- Lines ----
+
+struct Line {
+  std::size_t begin = 0;
+  std::size_t end = 0;   // the line break, or the end of the text
+  std::size_t next = 0;  // after its own break: CR LF, CR or LF
+};
+
+// The line that starts at begin.
+[[nodiscard]] Line LineAt(std::string_view text, std::size_t begin);
+
+// Where the line after this one starts: any run of CR and LF ends a line.
+[[nodiscard]] std::size_t FollowingLine(std::string_view text, const Line& line);
+
+// A line without "=" is no key to a read. Some readers of the format take it
+// for a key of that name without a value, so it has a name all the same.
+enum class LineKind { Blank, Header, Key, NameOnly };
+
+struct ParsedLine {
+  LineKind kind = LineKind::NameOnly;
+  std::string_view name;    // section or key name, or the whole of a name-only line; trimmed
+  std::string_view value;   // key value, trimmed
+  std::size_t nameEnd = 0;  // text offset just after the name of a key or name-only line
+};
+
+// What the rules make of one line.
+[[nodiscard]] ParsedLine Parse(std::string_view text, const Line& line);
+
+// The reader's loop: visit(line, parsed) for each line from begin on, until
+// it returns false or the text ends.
+template <typename Visit>
+void ForEachLine(std::string_view text, std::size_t begin, Visit visit) {
+  for (std::size_t pos = begin; pos < text.size();) {
+    const Line line = LineAt(text, pos);
+    if (!visit(line, Parse(text, line))) return;
+    pos = FollowingLine(text, line);
+  }
+}
+
+}  // namespace scheme::profile
