@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "CommandLine.h"
 #include "Unit1.h"
 #include "WindowIcon.h"
 #include "Unit2.h"
@@ -71,13 +72,18 @@ int main(int argc, char* argv[]) {
   Steps steps(exec != nullptr ? std::atoll(exec) : NowNs());
   if (exec != nullptr) steps.Done("exec until main");
 
+  if (AsksForTextOnly(argc, argv)) return 0;
   QApplication app(argc, argv);
   steps.Done("QApplication");
+  const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  if (command.action != CommandLine::Action::Run) return 1;
+  steps.Done("command line");
   QApplication::setWindowIcon(WindowIcon());
   app.setQuitOnLastWindowClosed(false);
   steps.Done("window icon");
 
-  widgets::QtDialogs dialogs;
+  widgets::QtDialogs qtDialogs;
+  CommandLineDialogs dialogs(qtDialogs);
   TForm1 form(dialogs);
   steps.Done("TForm1");
   TForm2 help;

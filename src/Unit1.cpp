@@ -12,16 +12,23 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
 #include "scheme/Errors.h"
 #include "scheme/HintText.h"
 #include "scheme/SchemeFile.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
@@ -33,6 +40,7 @@
 #include "widgets/ToolTipStyle.h"
 #include "widgets/TreeDiagram.h"
 #include "widgets/UpDown.h"
+#include "widgets/WindowPlacement.h"
 
 using widgets::ToBytes;
 using widgets::ToQString;
@@ -88,6 +96,37 @@ QIcon CopyIcon() {
 
 // Paths are handed to the model in the file system's own encoding.
 std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+// A folder the user may create files in. Permission bits count even for root,
+// as a save refuses a file without write permission even for root.
+bool FolderIsWritable(const QString& folder) {
+  if (folder.isEmpty()) return false;
+  const std::string path = NativePath(folder);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  return (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+QString DocumentsFolder() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+// "#RRGGBB" as a colour, as the hex boxes and Ctrl+C put it on the clipboard.
+std::optional<scheme::ColorValue> ParseHexColor(const QString& text) {
+  const QString t = text.trimmed();
+  if (t.size() != 7 || t.front() != QLatin1Char('#')) return std::nullopt;
+  bool ok = false;
+  const uint rgb = t.mid(1).toUInt(&ok, 16);
+  if (!ok) return std::nullopt;
+  return scheme::Compose(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                         static_cast<int>((rgb >> 16) & 0xFF));
+}
+
+// The classic outer frame around the client area, for the moment before the
+// window system has told the real one.
+constexpr QMargins kAssumedFrame(4, 27, 4, 4);
 
 }  // namespace
 
@@ -268,8 +307,62 @@ void TForm1::CreateControls() {
       },
       this);
 
+  connect(Panel1, &widgets::TreeDiagram::elementStepped, this,
+          [this](std::size_t element) { Guard([&] { DiagramKeySelect(element); }); });
+  connect(Panel1, &widgets::TreeDiagram::copyRequested, this, guarded(&TForm1::DiagramCopy));
+  connect(Panel1, &widgets::TreeDiagram::pasteRequested, this, guarded(&TForm1::DiagramPaste));
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now != nullptr && Panel4->isAncestorOf(now)) lastPanelFocus_ = now;
+  });
+
+  CreateShortcuts();
+  NameForAssistiveTechnology();
   LayoutControls();
   Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::CreateShortcuts() {
+  // Window shortcuts: none of these keys means anything to the boxes.
+  const auto add = [this](const QKeySequence& keys, auto action) {
+    auto* shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, action);
+  };
+  add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Guard([this] { ToolbarButton971Click(); }); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { RunLoad(); });
+  add(QKeySequence(Qt::Key_F1), [this] { Guard([this] { Button3Click(); }); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+  add(QKeySequence(Qt::Key_F6), [this] { SwitchFocusArea(); });
+  add(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { SwitchFocusArea(); });
+}
+
+void TForm1::NameForAssistiveTechnology() {
+  widgets::InstallAccessibility();
+  // Plain-text names; the descriptions come with the hints (SetHint).
+  for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, PathColorHex,
+                                                          InvertedColor, SpeedButton1,
+                                                          SpeedButton2}) {
+    control->setAccessibleName(widgets::HintOf(control, QPoint()).value_or(QString()));
+  }
+  const struct {
+    widgets::UpDown* upDown;
+    widgets::SpinButton* spin;
+    const char* colour;
+  } arrows[] = {{UpDown1, SpinButton1, "Blue"}, {UpDown2, SpinButton2, "Green"},
+                {UpDown3, SpinButton3, "Red"}};
+  for (const auto& a : arrows) {
+    const QString colour = QString::fromLatin1(a.colour);
+    a.upDown->setAccessibleName(colour + QStringLiteral(" arrows"));
+    widgets::SetArrowNames(a.upDown, colour + QStringLiteral(" up"),
+                           colour + QStringLiteral(" down"));
+    a.spin->setAccessibleName(colour + QStringLiteral(" spinner"));
+    widgets::SetArrowNames(a.spin, colour + QStringLiteral(" up by ten"),
+                           colour + QStringLiteral(" down by ten"));
+  }
+  Panel1->setAccessibleName(QStringLiteral("Tree of Life"));
+  HintMemo->setAccessibleName(QStringLiteral("Hint"));
+  StatusBar1->setAccessibleName(QStringLiteral("Status"));
 }
 
 void TForm1::FormCreate() {
@@ -288,6 +381,23 @@ void TForm1::FormCreate() {
     upDown->setPosition(scheme::ParseIntOr(ToBytes(box->text()), 0));
     connect(box, &QLineEdit::textChanged, this, [this] { Guard([this] { Edit1Change(); }); });
   }
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!placed_ && !event->spontaneous()) {
+    placed_ = true;
+    FitOnScreen();
+  }
+}
+
+void TForm1::FitOnScreen() {
+  const QScreen* where = screen();
+  if (where == nullptr) return;
+  QRect frame = frameGeometry();
+  if (frame == geometry()) frame.setSize(geometry().marginsAdded(kAssumedFrame).size());
+  const QPoint fitted = widgets::FitOnScreen(frame, where->availableGeometry());
+  if (fitted != frame.topLeft()) move(fitted);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -337,6 +447,7 @@ void TForm1::ShowCurrentColor() {
     Edit2->setBoxText(ToQString(scheme::ComponentText(c.green)));
     Edit3->setBoxText(ToQString(scheme::ComponentText(c.red)));
   }
+  Panel1->SetCurrent(currentShape_);
   PathName->setText(ToQString(shape.name));
   PathColorHex->setText(ToQString(scheme::HexForm(shape.color)));
   InvertedColor->setText(ToQString(scheme::HexForm(scheme::Inverse(shape.color))));
@@ -410,15 +521,20 @@ void TForm1::SpeedButton2Click() {
 // --- Selection and drag-and-drop ---------------------------------------------
 
 void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
+  const QString display = SelectShape(element);
+  dragSource_ = element;
+  drag_->start(Panel1, globalPos);
+  StatusBar1->showMessage(display);
+}
+
+QString TForm1::SelectShape(std::size_t element) {
   currentShape_ = element;
   ShowCurrentColor();
   ApplyColorValues();
   PaintPreview();
   const QString display = ToQString(scheme::DisplayForm(elements_[element].hint));
   HintMemo->setPlainText(display);
-  dragSource_ = element;
-  drag_->start(Panel1, globalPos);
-  StatusBar1->showMessage(display);
+  return display;
 }
 
 bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
@@ -434,11 +550,51 @@ bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
 void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
   const auto target = control == Panel1 ? Panel1->ElementAt(local) : std::nullopt;
   if (!target || !dragSource_) throw widgets::InvalidCastError();
-  SetElementColor(*target, elements_[*dragSource_].color);
-  currentShape_ = *target;
+  DropColor(*target, elements_[*dragSource_].color);
+}
+
+void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
+  SetElementColor(target, color);
+  currentShape_ = target;
   ShowCurrentColor();
   ApplyColorValues();
   modified_ = true;
+}
+
+// --- Keyboard -----------------------------------------------------------------
+
+void TForm1::DiagramKeySelect(std::size_t element) {
+  // A press's selection without its drag, so nothing is dropped.
+  StatusBar1->showMessage(SelectShape(element));
+}
+
+void TForm1::DiagramCopy() {
+  copiedColor_ = elements_[currentShape_].color;
+  copiedText_ = ToQString(scheme::HexForm(*copiedColor_));
+  QApplication::clipboard()->setText(copiedText_);
+}
+
+void TForm1::DiagramPaste() {
+  // The colour copied here, exactly (also above 24 bits); otherwise a hex
+  // code that a copy button put on the clipboard.
+  const QString text = QApplication::clipboard()->text();
+  std::optional<scheme::ColorValue> color;
+  if (copiedColor_ && text == copiedText_) {
+    color = copiedColor_;
+  } else {
+    color = ParseHexColor(text);
+  }
+  if (!color) return;
+  DropColor(currentShape_, *color);
+}
+
+void TForm1::SwitchFocusArea() {
+  if (Panel1->hasFocus()) {
+    QWidget* back = lastPanelFocus_ ? lastPanelFocus_.data() : Edit1;
+    back->setFocus(Qt::ShortcutFocusReason);
+  } else {
+    Panel1->setFocus(Qt::ShortcutFocusReason);
+  }
 }
 
 // --- Scheme files -----------------------------------------------------------
@@ -449,9 +605,11 @@ void TForm1::SetSchemeCaption(const QString& path) {
 }
 
 bool TForm1::ToolbarButton971Click() {
-  const auto path = dialogs_.SaveFileName(this, lastSavePath_);
+  const auto [preset, folder] = SaveDialogStart();
+  const auto path = dialogs_.SaveFileName(this, preset, folder);
   if (!path) return false;
   lastSavePath_ = *path;
+  lastSchemeFolder_ = QFileInfo(*path).absolutePath();
   SetSchemeCaption(*path);
   try {
     scheme::SaveScheme(NativePath(*path), elements_);
@@ -468,6 +626,7 @@ void TForm1::ToolbarButton972Click() {
   const auto path = dialogs_.OpenFileName(this, lastOpenPath_, ExampleSchemeFolder());
   if (!path) return;
   lastOpenPath_ = *path;
+  lastSchemeFolder_ = QFileInfo(*path).absolutePath();
   SetSchemeCaption(*path);
   const scheme::ElementList before = elements_;
   try {
@@ -492,6 +651,19 @@ void TForm1::ToolbarButton972Click() {
   ApplyColorValues();
   modified_ = false;
 }
+
+std::pair<QString, QString> TForm1::SaveDialogStart() const {
+  const QString folder =
+      FolderIsWritable(lastSchemeFolder_) ? lastSchemeFolder_ : DocumentsFolder();
+  if (lastSavePath_.isEmpty()) return {QString(), folder};
+  // The path confirmed last time stays in the name field; if its folder has
+  // become read-only, the name moves to a folder that takes it.
+  const QFileInfo last(lastSavePath_);
+  if (FolderIsWritable(last.absolutePath())) return {lastSavePath_, folder};
+  return {QDir(folder).filePath(last.fileName()), folder};
+}
+
+void TForm1::RunLoad() { Guard([this] { ToolbarButton972Click(); }); }
 
 QString TForm1::ExampleSchemeFolder() {
   const QDir programDir(QCoreApplication::applicationDirPath());

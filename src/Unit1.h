@@ -6,11 +6,13 @@
 // that shows a failure in the error box and keeps the program running.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "scheme/TreeElement.h"
 
@@ -57,6 +59,9 @@ class TForm1 : public QWidget {
   // The folder of the example schemes shipped with the program, or empty.
   [[nodiscard]] static QString ExampleSchemeFolder();
 
+  // Load, as the Load button runs it: the open dialog, then the file.
+  void RunLoad();
+
  signals:
   // The window has closed for good: the program ends.
   void closed();
@@ -64,11 +69,15 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void CreateControls();
+  void CreateShortcuts();
+  void NameForAssistiveTechnology();
   void FormCreate();
   void LayoutControls();
+  void FitOnScreen();
 
   void ShowCurrentHint();
   void ShowCurrentColor();
@@ -92,11 +101,23 @@ class TForm1 : public QWidget {
   void KeterMouseDown(std::size_t element, QPoint globalPos);
   [[nodiscard]] bool KetherDragOver(QWidget* control, QPoint local) const;
   void KetherDragDrop(QWidget* control, QPoint local);
+  // A press's selection steps, shared with the keyboard's; returns the hint shown.
+  QString SelectShape(std::size_t element);
+  // A drop's steps once the target is known, shared with paste.
+  void DropColor(std::size_t target, scheme::ColorValue color);
+
+  // The keyboard in the diagram and between the two halves of the window.
+  void DiagramKeySelect(std::size_t element);
+  void DiagramCopy();
+  void DiagramPaste();
+  void SwitchFocusArea();
 
   // Save and Load. Save returns whether the scheme was written.
   bool ToolbarButton971Click();
   void ToolbarButton972Click();
   void SetSchemeCaption(const QString& path);
+  // Where the save dialog opens: never a folder the user cannot write to.
+  [[nodiscard]] std::pair<QString, QString> SaveDialogStart() const;
 
   bool Guard(const std::function<void()>& handler);
 
@@ -107,6 +128,11 @@ class TForm1 : public QWidget {
   std::optional<std::size_t> dragSource_;
   QString lastSavePath_;
   QString lastOpenPath_;
+  QString lastSchemeFolder_;  // of the scheme last loaded or saved
+  std::optional<scheme::ColorValue> copiedColor_;
+  QString copiedText_;
+  QPointer<QWidget> lastPanelFocus_;
+  bool placed_ = false;
   TForm2* help_ = nullptr;
 
   QStatusBar* StatusBar1 = nullptr;

@@ -1,23 +1,53 @@
-// Program entry: the main window, then the hidden help window, then the event
-// loop until the main window has closed. No command-line arguments are read.
+// Program entry: the command line, the main window, then the hidden help
+// window, then the event loop until the main window has closed.
 #include <QApplication>
 #include <QSessionManager>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
 
+#include "CommandLine.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
 
+namespace {
+
+void NameTheApplication() {
+  QCoreApplication::setApplicationName(QStringLiteral("Velorin"));
+  QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+}
+
+// The parse's answer when it is text rather than a window; -1 to go on.
+int Answer(const CommandLine& command) {
+  if (command.action == CommandLine::Action::Run) return -1;
+  const bool failed = command.action == CommandLine::Action::Fail;
+  std::fputs(command.output.toLocal8Bit().constData(), failed ? stderr : stdout);
+  return failed ? 1 : 0;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  if (AsksForTextOnly(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    NameTheApplication();
+    return std::max(Answer(ParseCommandLine(QCoreApplication::arguments())), 0);
+  }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Velorin"));
-  QApplication::setApplicationVersion(QStringLiteral("1.0"));
+  NameTheApplication();
   QApplication::setDesktopFileName(QStringLiteral("velorin"));
+
+  const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  if (const int code = Answer(command); code >= 0) return code;
+
   QApplication::setWindowIcon(WindowIcon());
   // The help window must not keep the program alive: the main window decides.
   app.setQuitOnLastWindowClosed(false);
 
-  widgets::QtDialogs dialogs;
+  widgets::QtDialogs qtDialogs;
+  CommandLineDialogs dialogs(qtDialogs);
   TForm1 Form1(dialogs);
   TForm2 Form2;
   Form1.SetHelpWindow(&Form2);
@@ -35,5 +65,7 @@ int main(int argc, char* argv[]) {
 #endif
 
   Form1.show();
+  // Once the event loop runs, so that an error box has the window behind it.
+  QTimer::singleShot(0, &Form1, [&] { LoadAtStart(Form1, dialogs, command.scheme); });
   return QApplication::exec();
 }

@@ -2,6 +2,7 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -11,12 +12,17 @@
 namespace widgets {
 namespace {
 
-std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset) {
+std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset,
+                                     const QString& folder) {
   // The preset is the full path confirmed last time; it fills the name field.
+  // The folder is always set: otherwise Qt's dialog opens in the folder that
+  // any file dialog of this process (or its saved state) visited last.
   if (!preset.isEmpty()) {
     const QFileInfo info(preset);
     dialog.setDirectory(info.absolutePath());
     dialog.selectFile(info.fileName());
+  } else {
+    dialog.setDirectory(folder.isEmpty() ? QDir::homePath() : folder);
   }
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();
@@ -26,7 +32,8 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset)
 
 }  // namespace
 
-std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& preset) {
+std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& preset,
+                                               const QString& folder) {
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -35,7 +42,7 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& p
   // No overwrite question: a save updates the scheme's keys in place.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setOption(QFileDialog::ReadOnly, false);
-  return RunFileDialog(dialog, preset);
+  return RunFileDialog(dialog, preset, folder);
 }
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& preset,
@@ -45,8 +52,7 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& p
   // AnyFile: a name typed for a missing file is accepted and loads as an empty scheme.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setNameFilter(QStringLiteral("Ini Files (*.ini)"));
-  if (preset.isEmpty() && !folder.isEmpty()) dialog.setDirectory(folder);
-  return RunFileDialog(dialog, preset);
+  return RunFileDialog(dialog, preset, folder);
 }
 
 std::optional<QColor> QtDialogs::Color(QWidget* parent, const QColor& initial) {

@@ -16,9 +16,11 @@ class Dialogs {
  public:
   virtual ~Dialogs() = default;
 
-  // The save-file dialog, its name field preset; nullopt when cancelled.
-  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) = 0;
-  // The open-file dialog, its name field preset, opening in folder when preset is empty.
+  // The file dialogs: each opens in the folder of preset (its name field
+  // holding the whole path) or, when preset is empty, in folder; nullopt when
+  // cancelled. Neither takes a folder from the other or from an earlier run.
+  virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
+                                              const QString& folder) = 0;
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                               const QString& folder) = 0;
   // The colour dialog preset with initial; nullopt when cancelled.
@@ -31,7 +33,8 @@ class Dialogs {
 
 class QtDialogs final : public Dialogs {
  public:
-  std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) override;
+  std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
+                                      const QString& folder) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
   std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;

@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include "scheme/HintText.h"
+#include "widgets/Accessibility.h"
 #include "widgets/Text.h"
 
 namespace widgets {
@@ -20,6 +21,8 @@ constexpr char kHintProperty[] = "velorinHint";
 void SetHint(QWidget* control, const QString& hint) {
   control->setProperty(kHintProperty, hint);
   control->setToolTip(PlainToolTip(ShortHint(hint)));
+  // Qt would describe the control by its tooltip, which is rich text.
+  control->setAccessibleDescription(AccessibleHint(hint));
 }
 
 std::optional<QString> HintOf(const QWidget* control, QPoint local) {

@@ -1,11 +1,14 @@
 #include "widgets/TreeDiagram.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QToolTip>
 
+#include "scheme/Navigation.h"
 #include "widgets/Panel.h"
 #include "widgets/Text.h"
 
@@ -33,7 +36,41 @@ QRect TreeDiagram::ElementRect(const scheme::TreeElement& element) {
   return {b.left, b.top, b.width, b.height};
 }
 
-void TreeDiagram::RepaintElement(std::size_t index) { update(ElementRect(elements_.at(index))); }
+void TreeDiagram::RepaintElement(std::size_t index) {
+  update(ElementRect(elements_.at(index)));
+  if (index == current_) update(FocusMarkRect(elements_[index]));
+  if (QAccessible::isActive()) {
+    // The element's accessible value is its hex form.
+    QAccessibleEvent changed(this, QAccessible::ValueChanged);
+    changed.setChild(static_cast<int>(index));
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+QRect TreeDiagram::FocusMarkRect(const scheme::TreeElement& element) {
+  const scheme::Bounds f = scheme::FigureBounds(element.kind, element.bounds);
+  return {f.left - 2, f.top - 2, f.width + 4, f.height + 4};
+}
+
+void TreeDiagram::SetCurrent(std::size_t index) {
+  if (index == current_ || index >= elements_.size()) return;
+  update(FocusMarkRect(elements_[current_]));
+  current_ = index;
+  update(FocusMarkRect(elements_[current_]));
+  if (QAccessible::isActive()) {
+    QAccessibleEvent selected(this, QAccessible::Selection);
+    selected.setChild(static_cast<int>(index));
+    QAccessible::updateAccessibility(&selected);
+    if (hasFocus()) NotifyAccessibleFocus();
+  }
+}
+
+void TreeDiagram::NotifyAccessibleFocus() const {
+  if (!QAccessible::isActive()) return;
+  QAccessibleEvent focus(const_cast<TreeDiagram*>(this), QAccessible::Focus);
+  focus.setChild(static_cast<int>(current_));
+  QAccessible::updateAccessibility(&focus);
+}
 
 std::optional<QString> TreeDiagram::HintAt(QPoint local) const {
   const auto index = ElementAt(local);
@@ -65,6 +102,7 @@ void TreeDiagram::paintEvent(QPaintEvent* event) {
   for (const scheme::TreeElement& element : elements_) {
     if (ElementRect(element).intersects(dirty)) DrawElement(painter, element);
   }
+  if (hasFocus()) DrawFocusMark(painter);
 }
 
 void TreeDiagram::DrawBevel(QPainter& painter) const {
@@ -86,6 +124,59 @@ void TreeDiagram::DrawElement(QPainter& painter, const scheme::TreeElement& elem
   } else {
     painter.drawEllipse(r);
   }
+}
+
+void TreeDiagram::DrawFocusMark(QPainter& painter) const {
+  // A dashed black ring on a white one: visible on any figure colour and on
+  // the panel. Its inner edge is two pixels outside the figure's own.
+  const QRect mark = FocusMarkRect(elements_[current_]).adjusted(0, 0, -1, -1);
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 0));
+  painter.drawRect(mark);
+  painter.setPen(QPen(Qt::black, 0, Qt::DashLine));
+  painter.drawRect(mark);
+}
+
+void TreeDiagram::keyPressEvent(QKeyEvent* event) {
+  if (event == QKeySequence::Copy) {
+    emit copyRequested();
+    return;
+  }
+  if (event == QKeySequence::Paste) {
+    emit pasteRequested();
+    return;
+  }
+  std::optional<std::size_t> next;
+  if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Left: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Left); break;
+      case Qt::Key_Right: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Right); break;
+      case Qt::Key_Up: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Up); break;
+      case Qt::Key_Down: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Down); break;
+      case Qt::Key_Home: next = 0; break;
+      case Qt::Key_End: next = elements_.size() - 1; break;
+      default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+  } else {
+    QWidget::keyPressEvent(event);
+    return;
+  }
+  // At the edge of the tree the key is used up all the same.
+  if (next) emit elementStepped(*next);
+}
+
+void TreeDiagram::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update(FocusMarkRect(elements_[current_]));
+  NotifyAccessibleFocus();
+}
+
+void TreeDiagram::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update(FocusMarkRect(elements_[current_]));
 }
 
 void TreeDiagram::mousePressEvent(QMouseEvent* event) {

@@ -19,6 +19,7 @@ class FakeDialogs final : public widgets::Dialogs {
   std::deque<widgets::Answer> confirmAnswers;
 
   QStringList savePresets;
+  QStringList saveFolders;
   QStringList openPresets;
   QStringList openFolders;
   QList<QColor> colorPresets;
@@ -26,8 +27,10 @@ class FakeDialogs final : public widgets::Dialogs {
   QStringList errorTitles;
   QStringList errors;
 
-  std::optional<QString> SaveFileName(QWidget*, const QString& preset) override {
+  std::optional<QString> SaveFileName(QWidget*, const QString& preset,
+                                      const QString& folder) override {
     savePresets << preset;
+    saveFolders << folder;
     return Take(saveAnswers);
   }
   std::optional<QString> OpenFileName(QWidget*, const QString& preset,

@@ -71,6 +71,10 @@ struct Window {
     }
     qFatal("element %s is covered everywhere", name);
   }
+  // Recolours an element without the panel: no change is marked.
+  void SetColor(const char* name, scheme::ColorValue color) const {
+    form->SetElementColor(Index(name), color);
+  }
   QColor MemoBase() const { return Memo()->palette().color(QPalette::Base); }
   QColor MemoText() const { return Memo()->palette().color(QPalette::Text); }
 

@@ -1,0 +1,71 @@
+#!/bin/sh
+# Installs the build into a scratch prefix and checks it as a desktop sees it:
+# the files are there, the installed program answers its command line, and,
+# with the prefix as the user's data folder, a scheme file is of the scheme
+# type (by its content) while another .ini file stays plain text, and the
+# scheme type opens with the menu entry.
+#
+#   sh tests/packaging/installed_test.sh BUILD_DIR
+set -eu
+build=$1
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+prefix=$scratch/prefix
+fail=0
+check() {  # what, command...
+  what=$1
+  shift
+  if "$@"; then echo "ok   $what"; else echo "FAIL $what"; fail=1; fi
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/velorin share/applications/velorin.desktop share/mime/packages/velorin.xml \
+         share/man/man1/velorin.1.gz share/doc/velorin/changelog.gz \
+         share/doc/velorin/copyright "share/velorin/schemes/King Scale.ini"; do
+  check "installed $f" test -f "$prefix/$f"
+done
+check "man page is compressed" sh -c "gzip -t '$prefix/share/man/man1/velorin.1.gz'"
+check "man page names the options" sh -c \
+  "gzip -dc '$prefix/share/man/man1/velorin.1.gz' | grep -q -- 'version'"
+
+version=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velorin" --version)
+check "installed program prints its version" test "$version" = "Velorin 1.0"
+help=$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/velorin" --help)
+check "installed program prints its usage" sh -c "printf '%s' \"\$1\" | grep -q 'SCHEME'" - "$help"
+
+export XDG_DATA_HOME="$prefix/share"
+export XDG_DATA_DIRS=/usr/share
+export XDG_CONFIG_HOME="$scratch/config"
+export XDG_RUNTIME_DIR="$scratch/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+# What the package's triggers do on installation.
+update-mime-database "$XDG_DATA_HOME/mime"
+update-desktop-database "$XDG_DATA_HOME/applications"
+
+files=$scratch/files
+mkdir -p "$files"
+cp "$prefix/share/velorin/schemes/King Scale.ini" "$files/King Scale.ini"
+printf '[General]\r\nName=x\r\n\r\n[Colors]\r\nKether=255\r\n' >"$files/later section.ini"
+printf '\357\273\277[Colors]\nKether=255\n' >"$files/with mark.ini"
+printf '[Colors]\nKether=255\n' >"$files/no extension"
+printf '[Settings]\nColors=3\nName=x\n' >"$files/settings.ini"
+printf '; [Colors] only in a comment\n[Other]\nx=1\n' >"$files/comment.ini"
+
+type_of() {
+  gio info -a standard::content-type "$1" | sed -n 's/^ *standard::content-type: //p'
+}
+for f in "King Scale.ini" "later section.ini" "with mark.ini" "no extension"; do
+  check "'$f' is a scheme" test "$(type_of "$files/$f")" = application/x-velorin-scheme
+done
+for f in settings.ini comment.ini; do
+  check "'$f' stays plain text" test "$(type_of "$files/$f")" = text/plain
+done
+check "the scheme type is plain text underneath" \
+  grep -qx 'application/x-velorin-scheme text/plain' "$XDG_DATA_HOME/mime/subclasses"
+# A menu entry counts only where its program is on the PATH.
+check "the menu entry opens the scheme type" sh -c \
+  "PATH='$prefix/bin':\$PATH gio mime application/x-velorin-scheme | grep -q velorin.desktop"
+
+exit $fail
