@@ -527,9 +527,28 @@ bool TForm1::FormCloseQuery() {
   return false;
 }
 
+bool TForm1::SessionMayEnd(bool mayInteract) {
+  // Without leave to interact nothing can be asked; the session ends as it will.
+  bool mayEnd = !mayInteract;
+  if (mayInteract) Guard([&] { mayEnd = FormCloseQuery(); });
+  // Only the quit that ends the session skips the question: if another program
+  // stops the log-off, a close of the user's own asks as ever.
+  if (mayEnd) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+  return mayEnd;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::Quit) sessionEnding_ = true;
+  return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-  bool mayClose = false;
-  Guard([&] { mayClose = FormCloseQuery(); });
+  bool mayClose = sessionEnding_;
+  if (!mayClose) Guard([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {
     event->ignore();
     return;
