@@ -25,6 +25,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
@@ -187,9 +188,8 @@ void TForm1::CreateControls() {
   }
 
   const auto makeHexBox = [this](const char* name, int top, const char* hint) {
-    auto* box = new QLineEdit(Panel4);
+    auto* box = new widgets::HexBox(Panel4);
     box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
     box->setGeometry(120, top, 57, 21);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));

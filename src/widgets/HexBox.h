@@ -1,0 +1,21 @@
+// HexBox: a read-only box of the colour panel (the hex code and its inverse).
+// A QLineEdit drops its selection when the focus leaves it; this box keeps it,
+// so its copy button copies what the user selected even after the focus has
+// moved on, until the program next rewrites the box (setText clears it).
+#pragma once
+
+#include <QLineEdit>
+
+namespace widgets {
+
+class HexBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit HexBox(QWidget* parent = nullptr);
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+}  // namespace widgets
