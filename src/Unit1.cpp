@@ -34,9 +34,11 @@
 #include "widgets/ToolTipStyle.h"
 #include "widgets/TreeDiagram.h"
 #include "widgets/UpDown.h"
+#include "widgets/WindowFont.h"
 
 using widgets::ToBytes;
 using widgets::ToQString;
+using widgets::WindowFont;
 
 namespace {
 
@@ -45,16 +47,6 @@ constexpr int kClientHeight = 610;
 constexpr int kStatusBarHeight = 19;
 constexpr int kDiagramWidth = 241;
 constexpr int kColorPanelHeight = 129;
-
-QFont WindowFont(int pixelHeight, bool bold = false) {
-  // The classic dialog font where installed, otherwise the desktop's sans serif
-  // at the same pixel height, so the fixed layout holds.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
 
 // The number a box shows: its whole text with the blanks removed, read strictly.
 std::int32_t ShownNumber(const widgets::MaskEdit* box) {
