@@ -16,6 +16,9 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Word wrap leaves nothing to scroll sideways; only a line's trailing blanks
+  // would reach past the edge and call up a horizontal bar.
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette palette = Memo1->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));

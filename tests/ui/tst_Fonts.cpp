@@ -4,6 +4,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QTextBlock>
@@ -83,6 +84,7 @@ void FontsTest::helpLinesAreOneRowEach() {
   }
   // With the chosen font every line fits; with DejaVu Sans 12 of 27 broke.
   QCOMPARE(fitting, lines.size());
+  QVERIFY(!memo->horizontalScrollBar()->isVisible());
 }
 
 void FontsTest::eightDigitHexFitsItsBox_data() {
