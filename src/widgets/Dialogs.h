@@ -8,7 +8,6 @@
 #include <optional>
 
 class QTemporaryDir;
-
 class QWidget;
 
 namespace widgets {
