@@ -85,6 +85,10 @@ void ProgramTest::closingMainWindowEndsProgram() {
   env.insert("QT_QPA_PLATFORM", "xcb");
   env.insert("XDG_CONFIG_HOME", home.path());
   env.remove("SESSION_MANAGER");
+  // In a sanitizer build: what the X platform's libraries keep until exit.
+  const QString leaks = QStringLiteral("suppressions=" VELORIN_XCB_LEAKS);
+  const QString lsan = env.value("LSAN_OPTIONS");
+  env.insert("LSAN_OPTIONS", lsan.isEmpty() ? leaks : lsan + ':' + leaks);
   QProcess program;
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
