@@ -32,6 +32,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
@@ -41,9 +42,11 @@
 #include "widgets/TreeDiagram.h"
 #include "widgets/UpDown.h"
 #include "widgets/WindowPlacement.h"
+#include "widgets/WindowFont.h"
 
 using widgets::ToBytes;
 using widgets::ToQString;
+using widgets::WindowFont;
 
 namespace {
 
@@ -52,16 +55,6 @@ constexpr int kClientHeight = 610;
 constexpr int kStatusBarHeight = 19;
 constexpr int kDiagramWidth = 241;
 constexpr int kColorPanelHeight = 129;
-
-QFont WindowFont(int pixelHeight, bool bold = false) {
-  // The classic dialog font where installed, otherwise the desktop's sans serif
-  // at the same pixel height, so the fixed layout holds.
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(pixelHeight);
-  font.setBold(bold);
-  return font;
-}
 
 // The number a box shows: its whole text with the blanks removed, read strictly.
 std::int32_t ShownNumber(const widgets::MaskEdit* box) {
@@ -221,9 +214,8 @@ void TForm1::CreateControls() {
   }
 
   const auto makeHexBox = [this](const char* name, int top, const char* hint) {
-    auto* box = new QLineEdit(Panel4);
+    auto* box = new widgets::HexBox(Panel4);
     box->setObjectName(QString::fromLatin1(name));
-    box->setReadOnly(true);
     box->setGeometry(120, top, 57, 21);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
@@ -707,9 +699,28 @@ bool TForm1::FormCloseQuery() {
   return false;
 }
 
+bool TForm1::SessionMayEnd(bool mayInteract) {
+  // Without leave to interact nothing can be asked; the session ends as it will.
+  bool mayEnd = !mayInteract;
+  if (mayInteract) Guard([&] { mayEnd = FormCloseQuery(); });
+  // Only the quit that ends the session skips the question: if another program
+  // stops the log-off, a close of the user's own asks as ever.
+  if (mayEnd) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+  return mayEnd;
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == qApp && event->type() == QEvent::Quit) sessionEnding_ = true;
+  return QWidget::eventFilter(watched, event);
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
-  bool mayClose = false;
-  Guard([&] { mayClose = FormCloseQuery(); });
+  bool mayClose = sessionEnding_;
+  if (!mayClose) Guard([&] { mayClose = FormCloseQuery(); });
   if (!mayClose) {
     event->ignore();
     return;

@@ -56,6 +56,24 @@ class TForm1 : public QWidget {
   // false keeps the program running.
   [[nodiscard]] bool FormCloseQuery();
 
+  // The desktop session is about to end (log-off or shut-down). Where the
+  // session manager lets the program interact, asks as closing does; false
+  // refuses the end. Once the end is allowed, the session's quit closes the
+  // window without asking again: one answer per log-off.
+  [[nodiscard]] bool SessionMayEnd(bool mayInteract);
+
+  // The session manager's commit-data request (Manager is QSessionManager).
+  // A refusal is a cancel alone, never after a release, as in Qt's own
+  // example: the release would end the interaction without the refusal.
+  template <typename Manager>
+  void CommitData(Manager& manager) {
+    if (SessionMayEnd(manager.allowsInteraction())) {
+      manager.release();
+    } else {
+      manager.cancel();
+    }
+  }
+
   // The folder of the example schemes shipped with the program, or empty.
   [[nodiscard]] static QString ExampleSchemeFolder();
 
@@ -68,6 +86,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -125,6 +144,7 @@ class TForm1 : public QWidget {
   scheme::ElementList elements_;
   std::size_t currentShape_ = scheme::kKether;
   bool modified_ = false;
+  bool sessionEnding_ = false;  // the allowed session end's quit has come
   std::optional<std::size_t> dragSource_;
   QString lastSavePath_;
   QString lastOpenPath_;

@@ -2,13 +2,12 @@
 
 #include <QPlainTextEdit>
 
+#include "widgets/WindowFont.h"
+
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Help"));
-  QFont font(QStringLiteral("MS Sans Serif"));
-  font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(11);
-  setFont(font);
+  setFont(widgets::WindowFont(11));
   move(26, 44);
   resize(212, 271);
 
@@ -17,10 +16,16 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Word wrap leaves nothing to scroll sideways; only a line's trailing blanks
+  // would reach past the edge and call up a horizontal bar.
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QPalette palette = Memo1->palette();
   palette.setColor(QPalette::Base, palette.color(QPalette::Button));
   palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
   Memo1->setPalette(palette);
+  // A pixel between frame and text, as a Windows memo keeps, not Qt's four:
+  // the help lines were broken for that width.
+  Memo1->document()->setDocumentMargin(1);
   Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1->setGeometry(rect());
 }

@@ -56,12 +56,7 @@ int main(int argc, char* argv[]) {
 #ifndef QT_NO_SESSIONMANAGER
   // Log-off or shut-down asks the same question as closing the window.
   QObject::connect(&app, &QGuiApplication::commitDataRequest, &Form1,
-                   [&Form1](QSessionManager& manager) {
-                     if (!manager.allowsInteraction()) return;
-                     const bool mayEnd = Form1.FormCloseQuery();
-                     manager.release();
-                     if (!mayEnd) manager.cancel();
-                   });
+                   [&Form1](QSessionManager& manager) { Form1.CommitData(manager); });
 #endif
 
   Form1.show();

@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace widgets {
 namespace {
@@ -32,8 +34,27 @@ std::optional<QString> RunFileDialog(QFileDialog& dialog, const QString& preset,
 
 }  // namespace
 
+QtDialogs::QtDialogs() = default;
+
+QtDialogs::~QtDialogs() = default;
+
+void QtDialogs::UseRunSettings() {
+  // Once, before the first dialog: a start-up that opens none makes no folder.
+  if (settings_) return;
+  settings_ = std::make_unique<QTemporaryDir>();
+  // Without a temporary folder, one that can be neither read nor made.
+  const QString path =
+      settings_->isValid() ? settings_->path() : QStringLiteral("/dev/null/velorin");
+  for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+      QSettings::setPath(format, scope, path);
+    }
+  }
+}
+
 std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& preset,
                                                const QString& folder) {
+  UseRunSettings();
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -47,6 +68,7 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& p
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& preset,
                                                const QString& folder) {
+  UseRunSettings();
   QFileDialog dialog(parent);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // AnyFile: a name typed for a missing file is accepted and loads as an empty scheme.
@@ -57,6 +79,7 @@ std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& p
 
 std::optional<QColor> QtDialogs::Color(QWidget* parent, const QColor& initial) {
   // Qt keeps the 16 custom colours from one opening to the next during the run.
+  UseRunSettings();
   const QColor chosen = QColorDialog::getColor(initial, parent);
   if (!chosen.isValid()) return std::nullopt;
   return chosen;

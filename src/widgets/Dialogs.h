@@ -4,8 +4,10 @@
 
 #include <QColor>
 #include <QString>
+#include <memory>
 #include <optional>
 
+class QTemporaryDir;
 class QWidget;
 
 namespace widgets {
@@ -31,8 +33,18 @@ class Dialogs {
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
+// The real Qt dialogs. Qt's own dialogs keep their state (the colour dialog's
+// custom colours, the file dialogs' history and view) in the user's Qt
+// settings; here they get a settings folder of their own, made before the
+// first dialog opens and removed with this object, so they start unset and
+// nothing of them outlives the run or reaches another Qt program.
 class QtDialogs final : public Dialogs {
  public:
+  QtDialogs();
+  ~QtDialogs() override;
+  QtDialogs(const QtDialogs&) = delete;
+  QtDialogs& operator=(const QtDialogs&) = delete;
+
   std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
@@ -40,6 +52,11 @@ class QtDialogs final : public Dialogs {
   std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;
   Answer Confirm(QWidget* parent, const QString& text) override;
   void ShowError(QWidget* parent, const QString& title, const QString& text) override;
+
+ private:
+  void UseRunSettings();
+
+  std::unique_ptr<QTemporaryDir> settings_;
 };
 
 }  // namespace widgets

@@ -36,7 +36,8 @@ class MessageError : public std::exception {
 };
 
 // The program file's name without folder and extension, all letters after
-// the first in lower case ("velorin" gives "Velorin").
+// the first in lower case; the first keeps its case ("velorin" stays
+// "velorin", "VELORIN.BIN" gives "Velorin").
 [[nodiscard]] QString ApplicationTitle(const QString& programPath);
 
 // The message with a full stop added when its last character sorts after ".".

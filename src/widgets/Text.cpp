@@ -1,8 +1,14 @@
 #include "widgets/Text.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 #include <QTextDocument>
+#include <QToolTip>
+#include <algorithm>
 
 namespace widgets {
 
@@ -31,11 +37,44 @@ std::string ToBytes(const QString& text) {
   return out;
 }
 
-QString PlainToolTip(const QString& text) {
+namespace {
+
+QString UnixLines(const QString& text) {
   QString lines = text;
   lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return lines;
+}
+
+}  // namespace
+
+QString PlainToolTip(const QString& text) {
+  if (text.isEmpty()) return {};
   // Escaped and wrapped, so that text that looks like HTML shows its characters.
-  return Qt::convertFromPlainText(lines, Qt::WhiteSpacePre);
+  return Qt::convertFromPlainText(UnixLines(text), Qt::WhiteSpacePre);
+}
+
+QString ScreenToolTip(const QString& text, QPoint globalPos) {
+  if (text.isEmpty()) return {};
+  const QScreen* screen = QGuiApplication::screenAt(globalPos);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return PlainToolTip(text);
+
+  // Room for the tooltip's frame and margins, and a line's worth of slack for
+  // the rich-text layout's leading.
+  const QFontMetrics metrics(QToolTip::font());
+  constexpr int kFrame = 16;
+  const QSize room = screen->availableGeometry().size() - QSize(kFrame, kFrame);
+  const int lineHeight = std::max(1, metrics.lineSpacing() + 1);
+  const qsizetype maxLines = std::max(1, room.height() / lineHeight - 1);
+  const QString ellipsis(QChar(0x2026));
+
+  QStringList lines = UnixLines(text).split(QLatin1Char('\n'));
+  if (lines.size() > maxLines) {
+    lines.resize(maxLines - 1);
+    lines << ellipsis;
+  }
+  for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, room.width());
+  return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
 }
 
 }  // namespace widgets

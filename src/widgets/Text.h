@@ -2,6 +2,7 @@
 // Unicode strings. Hints and file contents stay bytes everywhere else.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -15,6 +16,12 @@ namespace widgets {
 [[nodiscard]] std::string ToBytes(const QString& text);
 
 // The hint text as a tooltip: plain text (never markup), its CR-separated lines kept.
+// Empty text gives an empty tooltip, which Qt does not show at all.
 [[nodiscard]] QString PlainToolTip(const QString& text);
+
+// The same, cut to fit the available area of the screen at globalPos: lines too
+// wide end in an ellipsis, and where there are too many lines the last one
+// that fits is an ellipsis.
+[[nodiscard]] QString ScreenToolTip(const QString& text, QPoint globalPos);
 
 }  // namespace widgets

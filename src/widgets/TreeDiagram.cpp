@@ -83,9 +83,11 @@ bool TreeDiagram::event(QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     if (const auto index = ElementAt(help->pos())) {
       const scheme::TreeElement& element = elements_[*index];
+      // An element whose short part is empty shows no tooltip: Qt hides an empty one.
       QToolTip::showText(help->globalPos(),
-                         PlainToolTip(ToQString(scheme::ShortPart(element.hint))), this,
-                         ElementRect(element), kToolTipDisplayMs);
+                         ScreenToolTip(ToQString(scheme::ShortPart(element.hint)),
+                                       help->globalPos()),
+                         this, ElementRect(element), kToolTipDisplayMs);
     } else {
       QToolTip::hideText();
       event->ignore();

@@ -45,6 +45,9 @@ class ColorPanelTest : public QObject {
   void colorDialog_data();
   void colorDialog();
   void previewShowsColourAndInverse();
+  void colorDialogPresetIsSelectedColour();
+  void hexSelectionOutlivesFocus_data();
+  void hexSelectionOutlivesFocus();
 };
 
 void ColorPanelTest::typingOverSelectionAppliesEachStep() {
@@ -245,6 +248,39 @@ void ColorPanelTest::previewShowsColourAndInverse() {
   SelectAllAndType(w.Box(1), "0");  // blue 0: yellow, inverse blue
   QCOMPARE(w.MemoBase(), QColor(255, 255, 0));
   QCOMPARE(w.MemoText(), QColor(0, 0, 255));
+}
+
+void ColorPanelTest::colorDialogPresetIsSelectedColour() {
+  Window w;
+  w.form->SetElementColor(w.Index("Path25"), Compose(10, 20, 30));
+  w.Click("Path25");
+  QTest::mouseClick(w.Find("Button4"), Qt::LeftButton);
+  QCOMPARE(w.dialogs.colorPresets, QList<QColor>{QColor(30, 20, 10)});
+}
+
+void ColorPanelTest::hexSelectionOutlivesFocus_data() {
+  QTest::addColumn<int>("tabs");  // from Edit3
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("colour") << 1 << "SpeedButton1" << "#FFFFFF";
+  QTest::newRow("inverse") << 2 << "SpeedButton2" << "#000000";
+}
+
+void ColorPanelTest::hexSelectionOutlivesFocus() {
+  // Tab into a hex box (its text is selected), click into the Red box, copy:
+  // no refresh came in between, so the selection still counts.
+  QFETCH(int, tabs);
+  QFETCH(QString, button);
+  QFETCH(QString, copied);
+  Window w;
+  QApplication::clipboard()->setText("before");
+  w.Box(3)->setFocus(Qt::TabFocusReason);
+  for (int i = 0; i < tabs; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())->hasSelectedText());
+  QTest::mouseClick(w.Box(3), Qt::LeftButton);
+  QCOMPARE(QApplication::focusWidget(), w.Box(3));
+  QTest::mouseClick(w.Find(qPrintable(button)), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), copied);
 }
 
 QTEST_MAIN(ColorPanelTest)

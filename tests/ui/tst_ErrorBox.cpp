@@ -17,7 +17,7 @@ class ErrorBoxTest : public QObject {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("title");
     QTest::newRow("first letter keeps its case") << "/usr/bin/velorin" << "velorin";
-    QTest::newRow("Windows name with extension") << "C:/Prog/VELORIN.EXE" << "Velorin";
+    QTest::newRow("folder and extension go") << "C:/Prog/VELORIN.BIN" << "Velorin";
     QTest::newRow("mixed case lowered after the first") << "/opt/VeLoRiN" << "Velorin";
     QTest::newRow("only the last extension goes") << "/x/My.Tool.bin" << "My.tool";
   }

@@ -46,6 +46,8 @@ class SchemeFilesTest : public QObject {
   void refusedWriteKeepsFileAndModified();
   void dialogsRememberLastPath();
   void cancelledDialogsChangeNothing();
+  void loadLeavesHintDisplayAsItWas();
+  void loadThatCutsKetherStillClearsModified();
 
  private:
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -286,6 +288,35 @@ void SchemeFilesTest::cancelledDialogsChangeNothing() {
   QVERIFY(w.form->Modified());
   QCOMPARE(w.form->windowTitle(), QStringLiteral("Velorin"));
   QCOMPARE(w.form->CurrentShape(), w.Index("Hod"));
+}
+
+void SchemeFilesTest::loadLeavesHintDisplayAsItWas() {
+  Window w;
+  w.Click("Hod");
+  const QString shown = DisplayText(w.form->Elements()[w.Index("Hod")].hint);
+  QCOMPARE(w.Memo()->toPlainText(), QString(shown).replace("\r\n", "\n"));
+  const QString path = Path("hints.ini");
+  WriteAll(path, "[HintData]\r\nHod=new Hod|x\r\nKether=new Kether|y\r\n");
+  w.Load(path);
+  QCOMPARE(w.form->Elements()[w.Index("Hod")].hint, std::string("new Hod|x"));
+  QCOMPARE(w.form->CurrentShape(), scheme::kKether);
+  // The display changes with the next hint refresh, not with the load.
+  QCOMPARE(w.Memo()->toPlainText(), QString(shown).replace("\r\n", "\n"));
+  QCOMPARE(w.Status()->currentMessage(), shown);
+}
+
+void SchemeFilesTest::loadThatCutsKetherStillClearsModified() {
+  // Blue 1234 shows as 123, and the apply recolours Kether with it; the load's
+  // last step clears Modified after that.
+  Window w;
+  w.Click("Hod");
+  const QString path = Path("long blue.ini");
+  WriteAll(path, "[Colors]\r\nKether=$04D20000\r\n");
+  w.Load(path);
+  QVERIFY(w.dialogs.errors.isEmpty());
+  QCOMPARE(w.Boxes(), (QStringList{"123", "0  ", "0  "}));
+  QCOMPARE(w.ColorOf("Kether"), scheme::Compose(123, 0, 0));
+  QVERIFY(!w.form->Modified());
 }
 
 QTEST_MAIN(SchemeFilesTest)

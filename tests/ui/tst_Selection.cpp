@@ -24,6 +24,8 @@ class SelectionTest : public QObject {
   void plainClickMarksModified();
   void dropCopiesColourAndSelectsTarget();
   void rightPressKeepsDragUntilLeftRelease();
+  void otherButtonsSelectToo_data();
+  void otherButtonsSelectToo();
   void escapeDoesNotCancel();
   void releaseWhereRefusedChangesNothing_data();
   void releaseWhereRefusedChangesNothing();
@@ -45,6 +47,7 @@ void SelectionTest::pressSelectsAndRefreshesPanel() {
   QCOMPARE(w.MemoBase(), QColor(30, 20, 10));
   const QString hint = DisplayText(w.form->Elements()[w.Index("Path25")].hint);
   QCOMPARE(w.Status()->currentMessage(), hint);
+  QCOMPARE(w.Memo()->toPlainText(), QString(hint).replace("\r\n", "\n"));
   QVERIFY(!w.form->Modified());  // the apply within a press changes nothing
   w.Release(w.Diagram(), w.Centre("Path25"));
 }
@@ -81,6 +84,26 @@ void SelectionTest::rightPressKeepsDragUntilLeftRelease() {
   QTest::mouseRelease(w.Diagram(), Qt::LeftButton, Qt::NoModifier, w.Centre("Malkuth"));
   QCOMPARE(w.ColorOf("Malkuth"), scheme::kWhite);
   QCOMPARE(w.form->CurrentShape(), w.Index("Malkuth"));
+}
+
+void SelectionTest::otherButtonsSelectToo_data() {
+  QTest::addColumn<int>("button");
+  QTest::newRow("right") << int(Qt::RightButton);
+  QTest::newRow("middle") << int(Qt::MiddleButton);
+}
+
+void SelectionTest::otherButtonsSelectToo() {
+  QFETCH(int, button);
+  Window w;
+  w.form->SetElementColor(w.Index("Hod"), scheme::Compose(10, 20, 30));
+  w.Press("Hod", Qt::MouseButton(button));
+  QCOMPARE(w.form->CurrentShape(), w.Index("Hod"));
+  QCOMPARE(w.Name(), QStringLiteral("Hod"));
+  QCOMPARE(w.Boxes(), (QStringList{"10 ", "20 ", "30 "}));
+  const QString hint = DisplayText(w.form->Elements()[w.Index("Hod")].hint);
+  QCOMPARE(w.Memo()->toPlainText(), QString(hint).replace("\r\n", "\n"));
+  QCOMPARE(w.Status()->currentMessage(), hint);
+  w.Release(w.Diagram(), QPoint(20, 20));  // ends the drag where it is refused
 }
 
 void SelectionTest::escapeDoesNotCancel() {

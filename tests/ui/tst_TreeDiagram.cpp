@@ -53,6 +53,10 @@ class TreeDiagramTest : public QObject {
   void toolTipShowsShortPartAsText_data();
   void toolTipShowsShortPartAsText();
   void bareDiagramHasNoHintOrToolTip();
+  void noToolTipWithoutShortPart_data();
+  void noToolTipWithoutShortPart();
+  void toolTipStaysOnScreen_data();
+  void toolTipStaysOnScreen();
 
  private:
   void Color(const char* name, ColorValue value) {
@@ -79,6 +83,9 @@ void TreeDiagramTest::paintsPixels_data() {
   QTest::newRow("circle corner shows an earlier bar") << QPoint(74, 228) << "Path19";
   QTest::newRow("circle inside its centred square") << QPoint(40, 228) << "Geburah";
   QTest::newRow("later ellipse covers an earlier circle") << QPoint(170, 255) << "Path20";
+  // Just inside the bounds, outside the figure: a square or a rectangle would cover them.
+  QTest::newRow("circle's square corner shows the panel") << QPoint(89, 5) << "panel";
+  QTest::newRow("ellipse's bounds corner shows the panel") << QPoint(141, 253) << "panel";
 }
 
 void TreeDiagramTest::paintsPixels() {
@@ -155,6 +162,53 @@ void TreeDiagramTest::bareDiagramHasNoHintOrToolTip() {
   QHelpEvent event(QEvent::ToolTip, bare, diagram_->mapToGlobal(bare));
   QApplication::sendEvent(diagram_.get(), &event);
   QVERIFY(!QToolTip::isVisible());
+}
+
+void TreeDiagramTest::noToolTipWithoutShortPart_data() {
+  QTest::addColumn<QByteArray>("hint");
+  QTest::newRow("empty hint") << QByteArray("");
+  QTest::newRow("bar first: long part only") << QByteArray("|the long part");
+}
+
+void TreeDiagramTest::noToolTipWithoutShortPart() {
+  QFETCH(QByteArray, hint);
+  elements_[IndexOf(elements_, "Path25")].hint = hint.toStdString();
+  const QPoint point(120, 380);
+  QHelpEvent event(QEvent::ToolTip, point, diagram_->mapToGlobal(point));
+  QApplication::sendEvent(diagram_.get(), &event);
+  QVERIFY(!QToolTip::isVisible());
+}
+
+void TreeDiagramTest::toolTipStaysOnScreen_data() {
+  QTest::addColumn<QByteArray>("hint");
+  QTest::addColumn<QString>("firstLine");
+  // 1023 bytes, as many as a scheme file's value holds, read back with "^" as line breaks.
+  QTest::newRow("1023 line breaks") << QByteArray(1023, '\r') << "";
+  QTest::newRow("300 lines of text")
+      << QByteArray("line\r").repeated(300) << "line";
+  QTest::newRow("one line of 1023 letters") << QByteArray(1023, 'W') << "WWW";
+}
+
+void TreeDiagramTest::toolTipStaysOnScreen() {
+  QFETCH(QByteArray, hint);
+  QFETCH(QString, firstLine);
+  elements_[IndexOf(elements_, "Path25")].hint = hint.toStdString();
+  const QPoint point(120, 380);
+  QHelpEvent event(QEvent::ToolTip, point, diagram_->mapToGlobal(point));
+  QApplication::sendEvent(diagram_.get(), &event);
+  QVERIFY(QToolTip::isVisible());
+  QWidget* tip = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w->inherits("QTipLabel") && w->isVisible()) tip = w;
+  }
+  QVERIFY(tip != nullptr);
+  const QRect room = diagram_->screen()->availableGeometry();
+  QVERIFY2(room.contains(tip->frameGeometry()),
+           qPrintable(QStringLiteral("tooltip %1x%2 at %3,%4")
+                          .arg(tip->width()).arg(tip->height()).arg(tip->x()).arg(tip->y())));
+  const QStringList shown = Rendered(QToolTip::text()).split(QLatin1Char('\n'));
+  QVERIFY(shown.front().startsWith(firstLine));
+  QVERIFY(shown.back().endsWith(QChar(0x2026)));  // an ellipsis says that more was cut
 }
 
 QTEST_MAIN(TreeDiagramTest)

@@ -1,0 +1,23 @@
+// HexBox: a read-only box of the colour panel (the hex code and its inverse).
+// A QLineEdit drops its selection when the focus leaves it; this box keeps it,
+// so its copy button copies what the user selected even after the focus has
+// moved on, until the program next rewrites the box (setText clears it). It
+// also keeps one pixel, not Qt's two, between frame and text, so that an
+// eight-digit code fits its 57 pixels.
+#pragma once
+
+#include <QLineEdit>
+
+namespace widgets {
+
+class HexBox : public QLineEdit {
+  Q_OBJECT
+
+ public:
+  explicit HexBox(QWidget* parent = nullptr);
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+}  // namespace widgets

@@ -1,0 +1,15 @@
+// The font of both windows. The layout's pixel sizes were made for "MS Sans
+// Serif" at 11 pixels; where it is not installed, a free font of nearly the
+// same widths stands in, so that the texts still fit where the layout expects
+// them (each help line in one row, an eight-digit hex code in its box).
+// Measured at 11 pixels, FreeSans comes closest, then Liberation Sans; DejaVu
+// Sans, far wider, is the last resort before the desktop's sans serif.
+#pragma once
+
+#include <QFont>
+
+namespace widgets {
+
+[[nodiscard]] QFont WindowFont(int pixelHeight, bool bold = false);
+
+}  // namespace widgets
