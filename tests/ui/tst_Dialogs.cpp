@@ -130,7 +130,7 @@ void DialogsTest::saveDialog() {
     RefuseQuestions(&asked);
     static_cast<QDialog*>(dialog)->accept();  // as the Save/Open button does
   });
-  const auto chosen = dialogs_->SaveFileName(nullptr, QString());
+  const auto chosen = dialogs_->SaveFileName(nullptr, QString(), dir_.path());
   QCOMPARE(filters, QStringList{"*.ini"});
   QCOMPARE(suffix, QStringLiteral("ini"));
   QVERIFY(!confirmsOverwrite);
