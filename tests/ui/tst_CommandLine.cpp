@@ -139,7 +139,8 @@ void CommandLineTest::malformedSchemeStopsAsLoadDoes() {
   LoadAtStart(w.form, w.dialogs, QStringLiteral(VELORIN_FIXTURES "/malformed.ini"));
   QCOMPARE(w.fake.errors, QStringList{QStringLiteral("'x12' is not a valid integer value.")});
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Velorin - malformed"));
-  QVERIFY(!w.form.Modified());
+  // Stopped after Kether changed: the window holds a scheme that no file holds.
+  QVERIFY(w.form.Modified());
   QCOMPARE(w.form.Elements()[scheme::kKether].color, 255);  // read before the bad value
 }
 
