@@ -53,6 +53,7 @@ void QuietGrabWarnings(QtMsgType type, const QMessageLogContext& context, const 
 class CancelDialogs final : public widgets::Dialogs {
  public:
   std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
+  std::optional<QString> ExportFileName(QWidget*, const QString&) override { return {}; }
   std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
     return {};
   }

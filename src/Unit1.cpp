@@ -12,11 +12,13 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
 #include <cstdlib>
 
+#include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
 #include "scheme/Errors.h"
@@ -261,6 +263,8 @@ void TForm1::CreateControls() {
   connect(Button1, &QPushButton::clicked, this,
           [this] { Guard([this] { ToolbarButton971Click(); }); });
   connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::ToolbarButton972Click));
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
+          guarded(&TForm1::ExportShortcutActivated));
   connect(Panel1, &widgets::TreeDiagram::elementPressed, this,
           [this](std::size_t element, QPoint globalPos) {
             Guard([&] { KeterMouseDown(element, globalPos); });
@@ -483,6 +487,17 @@ void TForm1::ToolbarButton972Click() {
   currentShape_ = scheme::kKether;
   ShowCurrentColor();
   ApplyColorValues();
+}
+
+void TForm1::ExportShortcutActivated() {
+  // The save dialog's folder; the scheme's name as the caption shows it.
+  const QString folder = lastSavePath_.isEmpty() ? QString() : QFileInfo(lastSavePath_).absolutePath();
+  const auto path = dialogs_.ExportFileName(this, folder);
+  if (!path) return;
+  const QString prefix = QStringLiteral("Velorin - ");
+  const QString caption = windowTitle();
+  const QString name = caption.startsWith(prefix) ? caption.mid(prefix.size()) : caption;
+  WriteExport(*path, elements_, name, ExportOptions{});
 }
 
 QString TForm1::ExampleSchemeFolder() {

@@ -97,6 +97,8 @@ class TForm1 : public QWidget {
   bool ToolbarButton971Click();
   void ToolbarButton972Click();
   void SetSchemeCaption(const QString& path);
+  // Ctrl+E: writes the scheme as the window holds it to an export file.
+  void ExportShortcutActivated();
 
   bool Guard(const std::function<void()>& handler);
 

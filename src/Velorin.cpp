@@ -1,14 +1,17 @@
 // Program entry: the main window, then the hidden help window, then the event
-// loop until the main window has closed. No command-line arguments are read.
+// loop until the main window has closed. An export (--export) runs instead,
+// without a window.
 #include <QApplication>
 #include <QSessionManager>
 
+#include "ExportCommand.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
 
 int main(int argc, char* argv[]) {
+  if (IsExportCommand(argc, argv)) return RunExportCommand(argc, argv);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Velorin"));
   QApplication::setApplicationVersion(QStringLiteral("1.0"));

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -18,6 +19,9 @@ class Dialogs {
 
   // The save-file dialog, its name field preset; nullopt when cancelled.
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) = 0;
+  // The "Export" save dialog, one filter per export format, opening in folder;
+  // a name without a suffix gets the chosen filter's. nullopt when cancelled.
+  virtual std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) = 0;
   // The open-file dialog, its name field preset, opening in folder when preset is empty.
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                               const QString& folder) = 0;
@@ -29,9 +33,15 @@ class Dialogs {
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
+// The export dialog's filters, one per format, as "Description (*.suffix)".
+[[nodiscard]] QStringList ExportFilters();
+// The name with the filter's suffix added when it has none.
+[[nodiscard]] QString WithFilterSuffix(const QString& name, const QString& filter);
+
 class QtDialogs final : public Dialogs {
  public:
   std::optional<QString> SaveFileName(QWidget* parent, const QString& preset) override;
+  std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
   std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;

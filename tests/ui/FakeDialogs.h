@@ -15,12 +15,14 @@ class FakeDialogs final : public widgets::Dialogs {
  public:
   std::deque<std::optional<QString>> saveAnswers;
   std::deque<std::optional<QString>> openAnswers;
+  std::deque<std::optional<QString>> exportAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
   std::deque<widgets::Answer> confirmAnswers;
 
   QStringList savePresets;
   QStringList openPresets;
   QStringList openFolders;
+  QStringList exportFolders;
   QList<QColor> colorPresets;
   QStringList confirmTexts;
   QStringList errorTitles;
@@ -29,6 +31,10 @@ class FakeDialogs final : public widgets::Dialogs {
   std::optional<QString> SaveFileName(QWidget*, const QString& preset) override {
     savePresets << preset;
     return Take(saveAnswers);
+  }
+  std::optional<QString> ExportFileName(QWidget*, const QString& folder) override {
+    exportFolders << folder;
+    return Take(exportAnswers);
   }
   std::optional<QString> OpenFileName(QWidget*, const QString& preset,
                                       const QString& folder) override {
