@@ -74,11 +74,16 @@ std::string ExportBytes(const QString& path, const scheme::ElementList& elements
                         const QString& name, const ExportOptions& options) {
   const std::string utf8Name = name.toStdString();
   switch (FormatOf(path)) {
-    case scheme::ExportFormat::Css: return scheme::ExportCss(elements, utf8Name);
-    case scheme::ExportFormat::Html: return scheme::ExportHtml(elements, utf8Name);
-    case scheme::ExportFormat::Svg: return scheme::ExportSvg(elements, utf8Name);
-    case scheme::ExportFormat::Gpl: return scheme::ExportGpl(elements, utf8Name);
-    case scheme::ExportFormat::Png: return PngBytes(elements, options, path);
+    case scheme::ExportFormat::Css:
+      return scheme::ExportCss(elements, utf8Name);
+    case scheme::ExportFormat::Html:
+      return scheme::ExportHtml(elements, utf8Name);
+    case scheme::ExportFormat::Svg:
+      return scheme::ExportSvg(elements, utf8Name);
+    case scheme::ExportFormat::Gpl:
+      return scheme::ExportGpl(elements, utf8Name);
+    case scheme::ExportFormat::Png:
+      return PngBytes(elements, options, path);
   }
   return {};
 }
@@ -136,7 +141,8 @@ int RunExportCommand(int argc, char** argv) {
                                        QStringLiteral("Image pixels per diagram pixel (.png)."),
                                        QStringLiteral("N"), QStringLiteral("2"));
   const QCommandLineOption backgroundOption(
-      QStringLiteral("background"), QStringLiteral("Paint the workspace behind the figures (.png)."));
+      QStringLiteral("background"),
+      QStringLiteral("Paint the workspace behind the figures (.png)."));
   parser.addOptions({exportOption, scaleOption, backgroundOption});
   parser.addPositionalArgument(QStringLiteral("SCHEME"), QStringLiteral("The scheme to export."));
   if (!parser.parse(QCoreApplication::arguments())) {

@@ -491,7 +491,8 @@ void TForm1::ToolbarButton972Click() {
 
 void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it.
-  const QString folder = lastSavePath_.isEmpty() ? QString() : QFileInfo(lastSavePath_).absolutePath();
+  const QString folder =
+      lastSavePath_.isEmpty() ? QString() : QFileInfo(lastSavePath_).absolutePath();
   const auto path = dialogs_.ExportFileName(this, folder);
   if (!path) return;
   const QString prefix = QStringLiteral("Velorin - ");

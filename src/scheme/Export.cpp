@@ -71,6 +71,17 @@ std::string ValidUtf8(std::string_view text) {
 // other than tab, line feed and carriage return.
 bool IsForbiddenControl(unsigned char c) { return c < 0x20 && c != '\t' && c != '\n' && c != '\r'; }
 
+std::string_view Entity(char c) {
+  switch (c) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return {};
+  }
+}
+
 // Text for XML and HTML content and attribute values: the five markup
 // characters as references, line breaks as line feeds, forbidden controls as U+FFFD.
 std::string EscapeMarkup(std::string_view utf8) {
@@ -78,22 +89,15 @@ std::string EscapeMarkup(std::string_view utf8) {
   out.reserve(utf8.size() + 16);
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     const char c = utf8[i];
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      case '\r':
-        out += '\n';
-        if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        break;
-      default:
-        if (IsForbiddenControl(static_cast<unsigned char>(c))) {
-          out += kReplacement;
-        } else {
-          out += c;
-        }
+    if (const std::string_view entity = Entity(c); !entity.empty()) {
+      out += entity;
+    } else if (c == '\r') {
+      out += '\n';
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+    } else if (IsForbiddenControl(static_cast<unsigned char>(c))) {
+      out += kReplacement;
+    } else {
+      out += c;
     }
   }
   return out;
@@ -162,8 +166,8 @@ std::string SvgDrawing(const ElementList& elements, std::string_view name) {
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + w + "\" height=\"" + h +
          "\" viewBox=\"0 0 " + w + " " + h + "\" shape-rendering=\"crispEdges\">\n";
   out += "<title>" + EscapeMarkup(ValidUtf8(name)) + "</title>\n";
-  out += "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + PaintedHex(workspace) +
-         "\"/>\n";
+  out +=
+      "<rect width=\"" + w + "\" height=\"" + h + "\" fill=\"" + PaintedHex(workspace) + "\"/>\n";
   for (const TreeElement& element : elements) {
     const Bounds f = FigureBounds(element.kind, element.bounds);
     const std::string paint =
@@ -171,9 +175,8 @@ std::string SvgDrawing(const ElementList& elements, std::string_view name) {
     out += "<g id=\"" + element.name + "\"><title>" + EscapeMarkup(ShortLines(element, "\n")) +
            "</title>";
     if (element.kind == Kind::Rectangle) {
-      out += "<rect x=\"" + Half(2 * f.left + 1) + "\" y=\"" + Half(2 * f.top + 1) +
-             "\" width=\"" + Number(f.width - 1) + "\" height=\"" + Number(f.height - 1) + "\"" +
-             paint;
+      out += "<rect x=\"" + Half(2 * f.left + 1) + "\" y=\"" + Half(2 * f.top + 1) + "\" width=\"" +
+             Number(f.width - 1) + "\" height=\"" + Number(f.height - 1) + "\"" + paint;
     } else {
       out += "<ellipse cx=\"" + Half(2 * f.left + f.width) + "\" cy=\"" +
              Half(2 * f.top + f.height) + "\" rx=\"" + Half(f.width - 1) + "\" ry=\"" +
@@ -255,22 +258,19 @@ std::string ExportHtml(const ElementList& elements, std::string_view name) {
   const std::string title = EscapeMarkup(ValidUtf8(name));
   std::string out;
   out.reserve(32768);
+  out += "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n";
+  out += "<head>\n<meta charset=\"utf-8\"/>\n<title>" + title + "</title>\n";
   out +=
-      "<!DOCTYPE html>\n"
-      "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n"
-      "<head>\n"
-      "<meta charset=\"utf-8\"/>\n"
-      "<title>" + title + "</title>\n"
       "<style>\n"
       "body { font-family: sans-serif; color: #000000; background: #FFFFFF; }\n"
       "table { border-collapse: collapse; margin-top: 1em; }\n"
-      "th, td { border: 1px solid #808080; padding: 2px 6px; text-align: left; vertical-align: top; }\n"
+      "th, td { border: 1px solid #808080; padding: 2px 6px; text-align: left; }\n"
+      "td { vertical-align: top; }\n"
       "td.hint { white-space: pre-line; }\n"
       "td.swatch { width: 2em; }\n"
       "</style>\n"
-      "</head>\n"
-      "<body>\n"
-      "<h1>" + title + "</h1>\n";
+      "</head>\n";
+  out += "<body>\n<h1>" + title + "</h1>\n";
   out += SvgDrawing(elements, name);
   out +=
       "<table>\n"

@@ -66,8 +66,9 @@ std::optional<QString> QtDialogs::ExportFileName(QWidget* parent, const QString&
   const QStringList filters = ExportFilters();
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(FilterSuffix(filters.front()));
-  QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
-                   [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
   if (!folder.isEmpty()) dialog.setDirectory(folder);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   const QStringList files = dialog.selectedFiles();

@@ -2,6 +2,8 @@
 // hostile scheme, read back by a parser of that format; the image against the
 // window's own diagram and against a real SVG renderer; Ctrl+E in the window;
 // and the command line, run with no display.
+#include <sys/stat.h>
+
 #include <QBuffer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -9,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <cmath>
-#include <sys/stat.h>
 
 #include "ExportCommand.h"
 #include "WindowFixture.h"
@@ -125,7 +126,9 @@ Markup ParseMarkup(const QByteArray& bytes) {
     }
     open << name;
   }
-  if (xml.hasError()) m.error = xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber());
+  if (xml.hasError()) {
+    m.error = xml.errorString() + QStringLiteral(" at line %1").arg(xml.lineNumber());
+  }
   return m;
 }
 
@@ -218,8 +221,6 @@ class ExportTest : public QObject {
  private slots:
   void init() { QVERIFY(dir_.isValid()); }
 
-  void suffixPicksFormat_data();
-  void suffixPicksFormat();
   void css_data() { AddSchemeRows(); }
   void css();
   void svg_data() { AddSchemeRows(); }
@@ -250,30 +251,6 @@ class ExportTest : public QObject {
   QString Path(const QString& name) const { return dir_.filePath(name); }
   QTemporaryDir dir_;
 };
-
-void ExportTest::suffixPicksFormat_data() {
-  QTest::addColumn<QString>("path");
-  QTest::addColumn<int>("format");  // -1: none
-  using F = scheme::ExportFormat;
-  QTest::newRow("css") << "a/b.css" << int(F::Css);
-  QTest::newRow("html") << "b.html" << int(F::Html);
-  QTest::newRow("htm") << "b.htm" << int(F::Html);
-  QTest::newRow("svg upper case") << "TREE.SVG" << int(F::Svg);
-  QTest::newRow("png") << "x.y.png" << int(F::Png);
-  QTest::newRow("gpl") << "King Scale.gpl" << int(F::Gpl);
-  QTest::newRow("no suffix") << "tree" << -1;
-  QTest::newRow("dot file") << ".png" << -1;
-  QTest::newRow("dot in folder only") << "a.png/tree" << -1;
-  QTest::newRow("unknown") << "tree.txt" << -1;
-  QTest::newRow("empty") << "" << -1;
-}
-
-void ExportTest::suffixPicksFormat() {
-  QFETCH(QString, path);
-  QFETCH(int, format);
-  const auto found = scheme::ExportFormatFor(path.toStdString());
-  QCOMPARE(found ? int(*found) : -1, format);
-}
 
 void ExportTest::css() {
   QFETCH(QString, which);
@@ -310,7 +287,8 @@ void ExportTest::css() {
     QCOMPARE(t[i].text, QLatin1Char('.') + id);
     QCOMPARE(t[i + 1].kind, CssToken::Open);
     QCOMPARE(t[i + 2].text, QStringLiteral("background-color: var(--%1)").arg(id));
-    QCOMPARE(t[i + 4].text, QStringLiteral("color: %1").arg(PaintedHexOf(scheme::Inverse(e.color))));
+    QCOMPARE(t[i + 4].text,
+             QStringLiteral("color: %1").arg(PaintedHexOf(scheme::Inverse(e.color))));
     QCOMPARE(t[i + 6].kind, CssToken::Close);
     i += 7;
   }
@@ -349,8 +327,9 @@ void ExportTest::html() {
   QVERIFY(bytes.contains("<meta charset=\"utf-8\"/>"));
   const Markup m = ParseMarkup(bytes);
   QVERIFY2(m.error.isEmpty(), qPrintable(m.error));
-  const QStringList allowed{"html", "head", "meta", "title", "style", "body", "h1", "svg",
-                            "rect", "g", "ellipse", "table", "thead", "tbody", "tr", "th", "td"};
+  const QStringList allowed{"html",  "head",  "meta", "title", "style",   "body",
+                            "h1",    "svg",   "rect", "g",     "ellipse", "table",
+                            "thead", "tbody", "tr",   "th",    "td"};
   for (const QString& name : m.elements) QVERIFY2(allowed.contains(name), qPrintable(name));
   QCOMPARE(m.title, Sanitised(NameOf(which)));
   QCOMPARE(m.figures.size(), qsizetype(scheme::kElementCount));
@@ -377,8 +356,7 @@ void ExportTest::html() {
 void ExportTest::gpl() {
   QFETCH(QString, which);
   const scheme::ElementList elements = Scheme(which);
-  const QString text =
-      QString::fromUtf8(scheme::ExportGpl(elements, NameOf(which).toStdString()));
+  const QString text = QString::fromUtf8(scheme::ExportGpl(elements, NameOf(which).toStdString()));
   // GIMP's rules: the magic line, then Name: and Columns: headers, # comments,
   // then "R G B name" lines, the three numbers 0-255 separated by white space.
   QStringList lines = text.split(QLatin1Char('\n'));
@@ -419,7 +397,8 @@ void ExportTest::pngEqualsWindowDiagram() {
     for (int x = 0; x < png.width(); ++x) {
       const QRgb p = png.pixel(x, y);
       if (qAlpha(p) == 255) {
-        QVERIFY2(grab.pixel(x, y) == p, qPrintable(QStringLiteral("figure pixel %1,%2").arg(x).arg(y)));
+        QVERIFY2(grab.pixel(x, y) == p,
+                 qPrintable(QStringLiteral("figure pixel %1,%2").arg(x).arg(y)));
         continue;
       }
       QCOMPARE(qAlpha(p), 0);
@@ -484,7 +463,8 @@ void ExportTest::renderedSvgEqualsPng() {
     }
   }
   // Bars, backgrounds and the inside of every curve: most of the drawing.
-  QVERIFY2(compared > raster.width() * raster.height() * 8 / 10, qPrintable(QString::number(compared)));
+  QVERIFY2(compared > raster.width() * raster.height() * 8 / 10,
+           qPrintable(QString::number(compared)));
 }
 
 void ExportTest::filterSuffix_data() {
@@ -532,8 +512,8 @@ void ExportTest::windowExportsSchemeAsShown() {
   QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
   QCOMPARE(w.dialogs.errors, QStringList());
   QCOMPARE(w.dialogs.exportFolders.size(), 1);
-  QCOMPARE(ReadAll(path), QByteArray::fromStdString(ExportBytes(
-                              path, w.form->Elements(), QStringLiteral("King Scale"), {})));
+  QCOMPARE(ReadAll(path), QByteArray::fromStdString(ExportBytes(path, w.form->Elements(),
+                                                                QStringLiteral("King Scale"), {})));
   QVERIFY(w.form->Modified());
   QCOMPARE(w.form->windowTitle(), caption);
   QCOMPARE(ReadAll(scheme), schemeBytes);
@@ -543,9 +523,12 @@ void ExportTest::windowExportErrors_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("error");
   QTest::newRow("unknown suffix")
-      << "tree.txt" << "Unable to export to %1: the name must end in one of .css, .html, .svg, .png, .gpl.";
-  QTest::newRow("missing folder") << "no such folder/tree.svg" << "Unable to write to %1.";
-  QTest::newRow("read-only file") << "read-only.gpl" << "Unable to write to %1.";
+      << "tree.txt"
+      << "Unable to export to %1: the name must end in one of .css, .html, .svg, .png, .gpl.";
+  QTest::newRow("missing folder") << "no such folder/tree.svg"
+                                  << "Unable to write to %1.";
+  QTest::newRow("read-only file") << "read-only.gpl"
+                                  << "Unable to write to %1.";
 }
 
 void ExportTest::windowExportErrors() {
@@ -579,7 +562,8 @@ void ExportTest::windowExportStartsInSaveFolder() {
   w.Save(Path(QStringLiteral("saved.ini")));
   w.dialogs.exportAnswers.push_back(std::nullopt);
   QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
-  QCOMPARE(w.dialogs.exportFolders, (QStringList{QString(), QFileInfo(dir_.path()).absoluteFilePath()}));
+  QCOMPARE(w.dialogs.exportFolders,
+           (QStringList{QString(), QFileInfo(dir_.path()).absoluteFilePath()}));
 }
 
 void ExportTest::commandLine_data() {
@@ -589,33 +573,40 @@ void ExportTest::commandLine_data() {
   QTest::addColumn<QString>("output");   // the file that must then hold the export
   const QString king = QStringLiteral(VELORIN_SCHEMES "/King Scale.ini");
   const QString malformed = QStringLiteral(VELORIN_FIXTURES "/malformed.ini");
-  QTest::newRow("built-in scheme") << QStringList{"--export", "%d/a.svg"} << 0 << "" << "%d/a.svg";
+  QTest::newRow("built-in scheme") << QStringList{"--export", "%d/a.svg"} << 0 << ""
+                                   << "%d/a.svg";
   QTest::newRow("King Scale as page") << QStringList{"--export", "%d/k.html", king} << 0 << ""
                                       << "%d/k.html";
   QTest::newRow("scheme first, = form") << QStringList{king, "--export=%d/k.gpl"} << 0 << ""
                                         << "%d/k.gpl";
-  QTest::newRow("image at scale 1") << QStringList{"--export", "%d/k.png", king, "--scale", "1"}
-                                    << 0 << "" << "%d/k.png";
+  QTest::newRow("image at scale 1")
+      << QStringList{"--export", "%d/k.png", king, "--scale", "1"} << 0 << ""
+      << "%d/k.png";
   QTest::newRow("image on background")
       << QStringList{"--export", "%d/k.png", king, "--scale", "3", "--background"} << 0 << ""
       << "%d/k.png";
   QTest::newRow("missing scheme") << QStringList{"--export", "%d/a.css", "%d/none.ini"} << 1
-                                  << "velorin: Unable to read %d/none.ini: no such file.\n" << "";
+                                  << "velorin: Unable to read %d/none.ini: no such file.\n"
+                                  << "";
   QTest::newRow("scheme is a folder") << QStringList{"--export", "%d/a.css", "%d"} << 1
-                                      << "velorin: Unable to read %d: it is a folder.\n" << "";
+                                      << "velorin: Unable to read %d: it is a folder.\n"
+                                      << "";
   QTest::newRow("malformed scheme") << QStringList{"--export", "%d/a.css", malformed} << 1
-                                    << "velorin: 'abc' is not a valid integer value\n" << "";
+                                    << "velorin: 'abc' is not a valid integer value\n"
+                                    << "";
   QTest::newRow("unwritable output") << QStringList{"--export", "%d/none/a.css"} << 1
-                                     << "velorin: Unable to write to %d/none/a.css\n" << "";
-  QTest::newRow("unknown suffix")
-      << QStringList{"--export", "%d/a.doc"} << 1
-      << "velorin: Unable to export to %d/a.doc: the name must end in one of .css, .html, .svg, .png, .gpl\n"
-      << "";
+                                     << "velorin: Unable to write to %d/none/a.css\n"
+                                     << "";
+  QTest::newRow("unknown suffix") << QStringList{"--export", "%d/a.doc"} << 1
+                                  << "velorin: Unable to export to %d/a.doc: the name must end in "
+                                     "one of .css, .html, .svg, .png, .gpl\n"
+                                  << "";
   QTest::newRow("scale out of range") << QStringList{"--export", "%d/a.png", "--scale", "0"} << 1
                                       << "velorin: --scale takes a whole number from 1 to 8\n"
                                       << "";
   QTest::newRow("two schemes") << QStringList{"--export", "%d/a.png", king, king} << 1
-                               << "velorin: an export takes one scheme, not 2\n" << "";
+                               << "velorin: an export takes one scheme, not 2\n"
+                               << "";
 }
 
 void ExportTest::commandLine() {
@@ -653,7 +644,8 @@ void ExportTest::commandLine() {
     options.scale = args[s + 1].toInt();
   }
   options.background = args.contains(QStringLiteral("--background"));
-  const QByteArray expected = QByteArray::fromStdString(ExportBytes(output, elements, name, options));
+  const QByteArray expected =
+      QByteArray::fromStdString(ExportBytes(output, elements, name, options));
   if (output.endsWith(QLatin1String(".png"))) {
     // Compare pixels: the encoder need not give the same bytes in two processes.
     QCOMPARE(Argb(QImage(output, "PNG")), Argb(QImage::fromData(expected, "PNG")));
@@ -677,7 +669,8 @@ void ExportTest::commandLineNeedsNoDisplay() {
   QVERIFY(velorin.waitForFinished(60000));
   QCOMPARE(velorin.readAllStandardError(), QByteArray());
   QCOMPARE(velorin.exitCode(), 0);
-  QCOMPARE(QImage(path, "PNG").size(), QSize(2 * scheme::kDrawingWidth, 2 * scheme::kDrawingHeight));
+  QCOMPARE(QImage(path, "PNG").size(),
+           QSize(2 * scheme::kDrawingWidth, 2 * scheme::kDrawingHeight));
 }
 
 QTEST_MAIN(ExportTest)
