@@ -130,20 +130,28 @@ int ExportScheme(const ExportRequest& request) {
   return 1;
 }
 
+QList<QCommandLineOption> ExportCommandOptions() {
+  return {
+      {QStringLiteral("export"),
+       QStringLiteral("Write the scheme (default: the built-in one) to OUTPUT, in the format "
+                      "its suffix names (.css, .html, .svg, .png, .gpl), and exit."),
+       QStringLiteral("OUTPUT")},
+      {QStringLiteral("scale"), QStringLiteral("Image pixels per diagram pixel for .png, 1 to 8."),
+       QStringLiteral("N"), QStringLiteral("2")},
+      {QStringLiteral("background"),
+       QStringLiteral("Paint the workspace grey behind the figures of a .png.")},
+  };
+}
+
 int RunExportCommand(int argc, char** argv) {
   // No GUI application: nothing here may need a display.
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
-  const QCommandLineOption exportOption(QStringLiteral("export"),
-                                        QStringLiteral("Write the scheme to OUTPUT and exit."),
-                                        QStringLiteral("OUTPUT"));
-  const QCommandLineOption scaleOption(QStringLiteral("scale"),
-                                       QStringLiteral("Image pixels per diagram pixel (.png)."),
-                                       QStringLiteral("N"), QStringLiteral("2"));
-  const QCommandLineOption backgroundOption(
-      QStringLiteral("background"),
-      QStringLiteral("Paint the workspace behind the figures (.png)."));
-  parser.addOptions({exportOption, scaleOption, backgroundOption});
+  const QList<QCommandLineOption> options = ExportCommandOptions();
+  const QCommandLineOption& exportOption = options[0];
+  const QCommandLineOption& scaleOption = options[1];
+  const QCommandLineOption& backgroundOption = options[2];
+  parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("SCHEME"), QStringLiteral("The scheme to export."));
   if (!parser.parse(QCoreApplication::arguments())) {
     PrintError(parser.errorText());

@@ -3,6 +3,8 @@
 // which needs no display: it makes no GUI application and draws into an image.
 #pragma once
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <string>
 
@@ -26,6 +28,9 @@ void WriteExport(const QString& path, const scheme::ElementList& elements, const
 // Whether the command line asks for an export. Looked at before any
 // application object exists, since an export must not need a display.
 [[nodiscard]] bool IsExportCommand(int argc, char** argv);
+
+// --export OUTPUT, --scale N and --background, for the program's --help too.
+[[nodiscard]] QList<QCommandLineOption> ExportCommandOptions();
 
 // The export command: parses the arguments, writes the file and returns the
 // exit status: 0, or 1 after a one-line message on standard error.

@@ -604,6 +604,10 @@ void ExportTest::commandLine_data() {
   QTest::newRow("scale out of range") << QStringList{"--export", "%d/a.png", "--scale", "0"} << 1
                                       << "velorin: --scale takes a whole number from 1 to 8\n"
                                       << "";
+  QTest::newRow("no output named") << QStringList{"--export"} << 1
+                                   << "velorin: Missing value after '--export'.\n" << "";
+  QTest::newRow("unknown option") << QStringList{"--export", "%d/a.svg", "--bogus"} << 1
+                                  << "velorin: Unknown option 'bogus'.\n" << "";
   QTest::newRow("two schemes") << QStringList{"--export", "%d/a.png", king, king} << 1
                                << "velorin: an export takes one scheme, not 2\n"
                                << "";
