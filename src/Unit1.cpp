@@ -35,6 +35,7 @@
 #include "widgets/ToolTipStyle.h"
 #include "widgets/TreeDiagram.h"
 #include "widgets/UpDown.h"
+#include "widgets/WindowShortcut.h"
 
 using widgets::ToBytes;
 using widgets::ToQString;
@@ -263,8 +264,8 @@ void TForm1::CreateControls() {
   connect(Button1, &QPushButton::clicked, this,
           [this] { Guard([this] { ToolbarButton971Click(); }); });
   connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::ToolbarButton972Click));
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this), &QShortcut::activated, this,
-          guarded(&TForm1::ExportShortcutActivated));
+  connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this),
+          &QShortcut::activated, this, guarded(&TForm1::ExportShortcutActivated));
   connect(Panel1, &widgets::TreeDiagram::elementPressed, this,
           [this](std::size_t element, QPoint globalPos) {
             Guard([&] { KeterMouseDown(element, globalPos); });

@@ -207,6 +207,12 @@ bool NearCurvedOutline(const scheme::ElementList& elements, int x, int y) {
   return false;
 }
 
+// Ctrl+E where the keyboard focus is, as a user types it.
+void PressCtrlE(const Window& w) {
+  QWidget* focus = QApplication::focusWidget();
+  QTest::keyClick(focus ? focus : w.form.get(), Qt::Key_E, Qt::ControlModifier);
+}
+
 QByteArray ReadAll(const QString& path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
@@ -509,7 +515,7 @@ void ExportTest::windowExportsSchemeAsShown() {
 
   const QString path = Path(file);
   w.dialogs.exportAnswers.push_back(path);
-  QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+  PressCtrlE(w);
   QCOMPARE(w.dialogs.errors, QStringList());
   QCOMPARE(w.dialogs.exportFolders.size(), 1);
   QCOMPARE(ReadAll(path), QByteArray::fromStdString(ExportBytes(path, w.form->Elements(),
@@ -544,13 +550,13 @@ void ExportTest::windowExportErrors() {
   }
   Window w;
   w.dialogs.exportAnswers.push_back(path);
-  QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+  PressCtrlE(w);
   QCOMPARE(w.dialogs.errors, QStringList{error.arg(path)});
   if (file.startsWith(QLatin1String("read-only"))) QCOMPARE(ReadAll(path), QByteArray("old"));
   QVERIFY(!w.form->Modified());
 
   // A cancelled dialog writes nothing and shows nothing.
-  QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+  PressCtrlE(w);
   QCOMPARE(w.dialogs.exportFolders.size(), 2);
   QCOMPARE(w.dialogs.errors.size(), 1);
 }
@@ -558,10 +564,10 @@ void ExportTest::windowExportErrors() {
 void ExportTest::windowExportStartsInSaveFolder() {
   Window w;
   w.dialogs.exportAnswers.push_back(std::nullopt);
-  QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+  PressCtrlE(w);
   w.Save(Path(QStringLiteral("saved.ini")));
   w.dialogs.exportAnswers.push_back(std::nullopt);
-  QTest::keyClick(w.form.get(), Qt::Key_E, Qt::ControlModifier);
+  PressCtrlE(w);
   QCOMPARE(w.dialogs.exportFolders,
            (QStringList{QString(), QFileInfo(dir_.path()).absoluteFilePath()}));
 }
