@@ -55,6 +55,7 @@ class CancelDialogs final : public widgets::Dialogs {
   std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
     return {};
   }
+  std::optional<QString> ExportFileName(QWidget*, const QString&) override { return {}; }
   std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
     return {};
   }

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include "ExportCommand.h"
 #include "Unit1.h"
 #include "widgets/ErrorBox.h"
 
@@ -32,6 +33,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                QStringLiteral("A scheme file (.ini) to load at start."),
                                QStringLiteral("[SCHEME]"));
   // New options go here, each with its own field or Action in CommandLine.
+  // The export's options are listed for --help only: main() hands a line
+  // with --export to the export command before any parse here.
+  parser.addOptions(ExportCommandOptions());
 
   CommandLine result;
   const QString program = QFileInfo(arguments.value(0, QStringLiteral("velorin"))).fileName();
@@ -83,6 +87,10 @@ bool AsksForTextOnly(int argc, const char* const* argv) {
 std::optional<QString> CommandLineDialogs::SaveFileName(QWidget* parent, const QString& preset,
                                                         const QString& folder) {
   return inner_.SaveFileName(parent, preset, folder);
+}
+
+std::optional<QString> CommandLineDialogs::ExportFileName(QWidget* parent, const QString& folder) {
+  return inner_.ExportFileName(parent, folder);
 }
 
 std::optional<QString> CommandLineDialogs::OpenFileName(QWidget* parent, const QString& preset,

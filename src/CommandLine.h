@@ -43,6 +43,7 @@ class CommandLineDialogs final : public widgets::Dialogs {
 
   std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
+  std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
   std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;

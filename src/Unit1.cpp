@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
 #include "scheme/Errors.h"
@@ -43,6 +44,7 @@
 #include "widgets/UpDown.h"
 #include "widgets/WindowPlacement.h"
 #include "widgets/WindowFont.h"
+#include "widgets/WindowShortcut.h"
 
 using widgets::ToBytes;
 using widgets::ToQString;
@@ -287,6 +289,8 @@ void TForm1::CreateControls() {
   connect(Button1, &QPushButton::clicked, this,
           [this] { Guard([this] { ToolbarButton971Click(); }); });
   connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::ToolbarButton972Click));
+  connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this),
+          &QShortcut::activated, this, guarded(&TForm1::ExportShortcutActivated));
   connect(Panel1, &widgets::TreeDiagram::elementPressed, this,
           [this](std::size_t element, QPoint globalPos) {
             Guard([&] { KeterMouseDown(element, globalPos); });
@@ -656,6 +660,16 @@ std::pair<QString, QString> TForm1::SaveDialogStart() const {
 }
 
 void TForm1::RunLoad() { Guard([this] { ToolbarButton972Click(); }); }
+
+void TForm1::ExportShortcutActivated() {
+  // The save dialog's folder; the scheme's name as the caption shows it.
+  const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
+  if (!path) return;
+  const QString prefix = QStringLiteral("Velorin - ");
+  const QString caption = windowTitle();
+  const QString name = caption.startsWith(prefix) ? caption.mid(prefix.size()) : caption;
+  WriteExport(*path, elements_, name, ExportOptions{});
+}
 
 QString TForm1::ExampleSchemeFolder() {
   const QDir programDir(QCoreApplication::applicationDirPath());

@@ -137,6 +137,8 @@ class TForm1 : public QWidget {
   void SetSchemeCaption(const QString& path);
   // Where the save dialog opens: never a folder the user cannot write to.
   [[nodiscard]] std::pair<QString, QString> SaveDialogStart() const;
+  // Ctrl+E: writes the scheme as the window holds it to an export file.
+  void ExportShortcutActivated();
 
   bool Guard(const std::function<void()>& handler);
 

@@ -1,5 +1,6 @@
 // Program entry: the command line, the main window, then the hidden help
-// window, then the event loop until the main window has closed.
+// window, then the event loop until the main window has closed. An export
+// (--export) runs instead, without a window and without a display.
 #include <QApplication>
 #include <QSessionManager>
 #include <QTimer>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "CommandLine.h"
+#include "ExportCommand.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "WindowIcon.h"
@@ -30,6 +32,8 @@ int Answer(const CommandLine& command) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // Before any application object: an export needs no display.
+  if (IsExportCommand(argc, argv)) return RunExportCommand(argc, argv);
   if (AsksForTextOnly(argc, argv)) {
     QCoreApplication app(argc, argv);
     NameTheApplication();

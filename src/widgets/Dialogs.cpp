@@ -66,6 +66,45 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& p
   return RunFileDialog(dialog, preset, folder);
 }
 
+QStringList ExportFilters() {
+  return {QStringLiteral("Style sheet (*.css)"), QStringLiteral("Web page (*.html)"),
+          QStringLiteral("SVG drawing (*.svg)"), QStringLiteral("PNG image (*.png)"),
+          QStringLiteral("GIMP palette (*.gpl)")};
+}
+
+namespace {
+QString FilterSuffix(const QString& filter) {
+  const qsizetype star = filter.lastIndexOf(QStringLiteral("*."));
+  const qsizetype close = filter.indexOf(QLatin1Char(')'), star);
+  if (star < 0 || close < 0) return {};
+  return filter.mid(star + 2, close - star - 2);
+}
+}  // namespace
+
+QString WithFilterSuffix(const QString& name, const QString& filter) {
+  const QString suffix = FilterSuffix(filter);
+  if (suffix.isEmpty() || !QFileInfo(name).suffix().isEmpty()) return name;
+  return name + QLatin1Char('.') + suffix;
+}
+
+std::optional<QString> QtDialogs::ExportFileName(QWidget* parent, const QString& folder) {
+  QFileDialog dialog(parent, QStringLiteral("Export"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = ExportFilters();
+  dialog.setNameFilters(filters);
+  dialog.setDefaultSuffix(FilterSuffix(filters.front()));
+  QObject::connect(
+      &dialog, &QFileDialog::filterSelected, &dialog,
+      [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+  if (!folder.isEmpty()) dialog.setDirectory(folder);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList files = dialog.selectedFiles();
+  if (files.isEmpty()) return std::nullopt;
+  // A desktop's own dialog may ignore the default suffix.
+  return WithFilterSuffix(files.front(), dialog.selectedNameFilter());
+}
+
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& preset,
                                                const QString& folder) {
   UseRunSettings();

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -23,6 +24,10 @@ class Dialogs {
   // cancelled. Neither takes a folder from the other or from an earlier run.
   virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
                                               const QString& folder) = 0;
+  // The "Export" save dialog, one filter per export format, opening in folder;
+  // a name without a suffix gets the chosen filter's. nullopt when cancelled.
+  virtual std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) = 0;
+  // The open-file dialog, its name field preset, opening in folder when preset is empty.
   virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                               const QString& folder) = 0;
   // The colour dialog preset with initial; nullopt when cancelled.
@@ -32,6 +37,11 @@ class Dialogs {
   // The error box: stop icon, OK button, plain text.
   virtual void ShowError(QWidget* parent, const QString& title, const QString& text) = 0;
 };
+
+// The export dialog's filters, one per format, as "Description (*.suffix)".
+[[nodiscard]] QStringList ExportFilters();
+// The name with the filter's suffix added when it has none.
+[[nodiscard]] QString WithFilterSuffix(const QString& name, const QString& filter);
 
 // The real Qt dialogs. Qt's own dialogs keep their state (the colour dialog's
 // custom colours, the file dialogs' history and view) in the user's Qt
@@ -47,6 +57,7 @@ class QtDialogs final : public Dialogs {
 
   std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
+  std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) override;
   std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
                                       const QString& folder) override;
   std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;

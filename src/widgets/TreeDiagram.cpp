@@ -14,12 +14,6 @@
 
 namespace widgets {
 
-QColor PaintColor(scheme::ColorValue value) {
-  // Bits 24-31 of a colour from a scheme file are ignored when painting.
-  const scheme::Rgb rgb = scheme::PaintedRgb(value);
-  return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
 TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
     : QWidget(parent), elements_(elements) {
   setBackgroundRole(QPalette::Dark);
@@ -100,32 +94,13 @@ bool TreeDiagram::event(QEvent* event) {
 void TreeDiagram::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   DrawBevel(painter);
-  const QRect dirty = event->rect();
-  for (const scheme::TreeElement& element : elements_) {
-    if (ElementRect(element).intersects(dirty)) DrawElement(painter, element);
-  }
+  PaintDiagram(painter, elements_, event->rect());
   if (hasFocus()) DrawFocusMark(painter);
 }
 
 void TreeDiagram::DrawBevel(QPainter& painter) const {
   const QRect inside = DrawBevelRing(painter, rect(), palette(), Bevel::Raised);
   DrawBevelRing(painter, inside, palette(), Bevel::Lowered);
-}
-
-void TreeDiagram::DrawElement(QPainter& painter, const scheme::TreeElement& element) {
-  const scheme::Bounds figure = scheme::FigureBounds(element.kind, element.bounds);
-  // A cosmetic pen is one device pixel wide; the outline covers the figure's
-  // rectangle exclusive of its right and bottom edges.
-  QPen outline(Qt::black, 0);
-  painter.setPen(outline);
-  painter.setBrush(PaintColor(element.color));
-  painter.setRenderHint(QPainter::Antialiasing, false);
-  const QRect r(figure.left, figure.top, figure.width - 1, figure.height - 1);
-  if (element.kind == scheme::Kind::Rectangle) {
-    painter.drawRect(r);
-  } else {
-    painter.drawEllipse(r);
-  }
 }
 
 void TreeDiagram::DrawFocusMark(QPainter& painter) const {

@@ -11,13 +11,12 @@
 #include <optional>
 
 #include "scheme/TreeElement.h"
+#include "widgets/DiagramPainter.h"
 #include "widgets/HintTracker.h"
 
 class QPainter;
 
 namespace widgets {
-
-[[nodiscard]] QColor PaintColor(scheme::ColorValue value);
 
 class TreeDiagram : public QWidget, public HintSource {
   Q_OBJECT
@@ -57,7 +56,6 @@ class TreeDiagram : public QWidget, public HintSource {
 
  private:
   void DrawBevel(QPainter& painter) const;
-  static void DrawElement(QPainter& painter, const scheme::TreeElement& element);
   void DrawFocusMark(QPainter& painter) const;
   void NotifyAccessibleFocus() const;
 

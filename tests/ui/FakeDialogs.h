@@ -15,6 +15,7 @@ class FakeDialogs final : public widgets::Dialogs {
  public:
   std::deque<std::optional<QString>> saveAnswers;
   std::deque<std::optional<QString>> openAnswers;
+  std::deque<std::optional<QString>> exportAnswers;
   std::deque<std::optional<QColor>> colorAnswers;
   std::deque<widgets::Answer> confirmAnswers;
 
@@ -22,6 +23,7 @@ class FakeDialogs final : public widgets::Dialogs {
   QStringList saveFolders;
   QStringList openPresets;
   QStringList openFolders;
+  QStringList exportFolders;
   QList<QColor> colorPresets;
   QStringList confirmTexts;
   QStringList errorTitles;
@@ -32,6 +34,10 @@ class FakeDialogs final : public widgets::Dialogs {
     savePresets << preset;
     saveFolders << folder;
     return Take(saveAnswers);
+  }
+  std::optional<QString> ExportFileName(QWidget*, const QString& folder) override {
+    exportFolders << folder;
+    return Take(exportAnswers);
   }
   std::optional<QString> OpenFileName(QWidget*, const QString& preset,
                                       const QString& folder) override {
