@@ -91,7 +91,18 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's construction, area by area, in the order CreateControls runs them.
   void CreateControls();
+  void SetUpWindow();
+  void CreatePanels();
+  void CreateHintMemo();
+  void CreateElementCaption();
+  void CreateColorRows();
+  void CreateHexRows();
+  void CreateButtons();
+  void CreateTabOrder();
+  void SetToolTipDurations();
+  void ConnectHandlers();
   void CreateShortcuts();
   void NameForAssistiveTechnology();
   void FormCreate();
@@ -141,6 +152,10 @@ class TForm1 : public QWidget {
   void ExportShortcutActivated();
 
   bool Guard(const std::function<void()>& handler);
+  // A slot that runs a member function (of any result; the slot takes its
+  // parameters) through Guard.
+  template <typename Result, typename... Args>
+  auto Guarded(Result (TForm1::*handler)(Args...));
 
   widgets::Dialogs& dialogs_;
   scheme::ElementList elements_;
