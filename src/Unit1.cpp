@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
+#include "widgets/ReadOnlyColors.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
@@ -58,14 +58,10 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kDiagramWidth = 241;
 constexpr int kColorPanelHeight = 129;
 
-// The number a box shows: its whole text with the blanks removed, read strictly.
+// The number a box shows, read strictly: the preview's text colour.
 std::int32_t ShownNumber(const widgets::MaskEdit* box) {
-  std::string text = ToBytes(box->text());
-  std::erase(text, ' ');
-  return scheme::ParseInt(text);
+  return scheme::ParseIntWithoutBlanks(ToBytes(box->text()));
 }
-
-std::int32_t Distance255(std::int32_t c) { return std::abs(c - 255); }
 
 QIcon CopyIcon() {
   // A desktop's icon theme has a copy picture; the bare fallback theme
@@ -267,10 +263,7 @@ void TForm1::CreateHexRows() {
     box = new widgets::HexBox(Panel4);
     box->setObjectName(QString::fromLatin1(boxName));
     box->setGeometry(120, top, 57, 21);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
-    box->setPalette(palette);
+    widgets::UseReadOnlyColors(box);
     widgets::SetHint(box, QString::fromLatin1(boxHint));
 
     button = new QToolButton(Panel4);
@@ -314,7 +307,7 @@ void TForm1::CreateTabOrder() {
 
 void TForm1::SetToolTipDurations() {
   for (QWidget* control : findChildren<QWidget*>()) {
-    control->setToolTipDuration(widgets::TreeDiagram::kToolTipDisplayMs);
+    control->setToolTipDuration(widgets::kToolTipDisplayMs);
   }
 }
 
@@ -485,9 +478,8 @@ void TForm1::ApplyColorValues() {
 
 void TForm1::PaintPreview() {
   // Background in the element's colour, text in the inverse of what the boxes show.
-  const scheme::ColorValue text = scheme::Compose(Distance255(ShownNumber(Edit1)),
-                                                  Distance255(ShownNumber(Edit2)),
-                                                  Distance255(ShownNumber(Edit3)));
+  const scheme::ColorValue text =
+      scheme::Inverse(scheme::Bgr{ShownNumber(Edit1), ShownNumber(Edit2), ShownNumber(Edit3)});
   QPalette memo = HintMemo->palette();
   memo.setColor(QPalette::Base, widgets::PaintColor(elements_[currentShape_].color));
   memo.setColor(QPalette::Text, widgets::PaintColor(text));
@@ -516,7 +508,7 @@ void TForm1::Button4Click() {
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
-  SetElementColor(currentShape_, scheme::Compose(chosen->blue(), chosen->green(), chosen->red()));
+  SetElementColor(currentShape_, widgets::ColorValueOf(*chosen));
   modified_ = true;
   ShowCurrentColor();
   ApplyColorValues();

@@ -9,8 +9,10 @@
 #include <QToolTip>
 
 #include "scheme/Navigation.h"
+#include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
 #include "widgets/Text.h"
+#include "widgets/ToolTipStyle.h"
 
 namespace widgets {
 

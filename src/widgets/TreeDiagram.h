@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "scheme/TreeElement.h"
-#include "widgets/DiagramPainter.h"
 #include "widgets/HintTracker.h"
 
 class QPainter;
@@ -36,8 +35,6 @@ class TreeDiagram : public QWidget, public HintSource {
   [[nodiscard]] const scheme::ElementList& Elements() const { return elements_; }
   // Drawn outside the figure's own pixels: two pixels beyond its bounds.
   [[nodiscard]] static QRect FocusMarkRect(const scheme::TreeElement& element);
-
-  static constexpr int kToolTipDisplayMs = 10000;
 
  signals:
   void elementPressed(std::size_t index, QPoint globalPos);
