@@ -232,7 +232,7 @@ void TForm1::CreateColorRows() {
     row.edit = new widgets::MaskEdit(Panel4);
     row.edit->setObjectName(QStringLiteral("Edit") + n);
     row.edit->setGeometry(8, row.top, 33, 21);
-    widgets::SetHint(row.edit, QString::fromLatin1(row.hint));
+    widgets::SetHint(row.edit, row.hint);
 
     row.upDown = new widgets::UpDown(Panel4);
     row.upDown->setObjectName(QStringLiteral("UpDown") + n);
@@ -264,7 +264,7 @@ void TForm1::CreateHexRows() {
     box->setObjectName(QString::fromLatin1(boxName));
     box->setGeometry(120, top, 57, 21);
     widgets::UseReadOnlyColors(box);
-    widgets::SetHint(box, QString::fromLatin1(boxHint));
+    widgets::SetHint(box, boxHint);
 
     button = new QToolButton(Panel4);
     button->setObjectName(QString::fromLatin1(buttonName));
@@ -272,7 +272,7 @@ void TForm1::CreateHexRows() {
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(copyIcon);
     button->setGeometry(180, top, 23, 23);
-    widgets::SetHint(button, QString::fromLatin1(buttonHint));
+    widgets::SetHint(button, buttonHint);
     connect(button, &QToolButton::clicked, this, Guarded(copy));
   };
   makeRow(PathColorHex, "PathColorHex", 36, "HTML color value", SpeedButton1, "SpeedButton1",
@@ -288,7 +288,7 @@ void TForm1::CreateButtons() {
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 100, width, 23);
     button->setAutoDefault(false);
-    widgets::SetHint(button, QString::fromLatin1(hint));
+    widgets::SetHint(button, hint);
     connect(button, &QPushButton::clicked, this, Guarded(handler));
   };
   makeButton(Button1, "Button1", 4, 55, "Save", "Save colors", &TForm1::ToolbarButton971Click);
@@ -352,7 +352,7 @@ void TForm1::NameForAssistiveTechnology() {
   for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, PathColorHex,
                                                           InvertedColor, SpeedButton1,
                                                           SpeedButton2}) {
-    control->setAccessibleName(widgets::HintOf(control, QPoint()).value_or(QString()));
+    control->setAccessibleName(ToQString(widgets::HintOf(control, QPoint()).value_or("")));
   }
   const struct {
     widgets::UpDown* upDown;
@@ -377,6 +377,8 @@ void TForm1::NameForAssistiveTechnology() {
 void TForm1::FormCreate() {
   widgets::UseToolTipTiming();
   hints_ = std::make_unique<widgets::HintTracker>();
+  // Any change of the application's hint refreshes the display with the
+  // selected element's hint; the hint that changed is deliberately not shown.
   connect(hints_.get(), &widgets::HintTracker::hintChanged, this,
           Guarded(&TForm1::ShowCurrentHint));
   currentShape_ = scheme::kKether;
@@ -529,20 +531,17 @@ void TForm1::SpeedButton2Click() {
 // --- Selection and drag-and-drop ---------------------------------------------
 
 void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
-  const QString display = SelectShape(element);
+  SelectShape(element);
   dragSource_ = element;
   drag_->start(Panel1, globalPos);
-  StatusBar1->showMessage(display);
+  ShowCurrentHint();
 }
 
-QString TForm1::SelectShape(std::size_t element) {
+void TForm1::SelectShape(std::size_t element) {
   currentShape_ = element;
   ShowCurrentColor();
   ApplyColorValues();
   PaintPreview();
-  const QString display = ToQString(scheme::DisplayForm(elements_[element].hint));
-  HintMemo->setPlainText(display);
-  return display;
 }
 
 bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
@@ -573,7 +572,8 @@ void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
 
 void TForm1::DiagramKeySelect(std::size_t element) {
   // A press's selection without its drag, so nothing is dropped.
-  StatusBar1->showMessage(SelectShape(element));
+  SelectShape(element);
+  ShowCurrentHint();
 }
 
 void TForm1::DiagramCopy() {

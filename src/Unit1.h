@@ -131,8 +131,8 @@ class TForm1 : public QWidget {
   void KeterMouseDown(std::size_t element, QPoint globalPos);
   [[nodiscard]] bool KetherDragOver(QWidget* control, QPoint local) const;
   void KetherDragDrop(QWidget* control, QPoint local);
-  // A press's selection steps, shared with the keyboard's; returns the hint shown.
-  QString SelectShape(std::size_t element);
+  // A press's selection steps up to the hint display, shared with the keyboard's.
+  void SelectShape(std::size_t element);
   // A drop's steps once the target is known, shared with paste.
   void DropColor(std::size_t target, scheme::ColorValue color);
 

@@ -68,10 +68,10 @@ void TreeDiagram::NotifyAccessibleFocus() const {
   QAccessible::updateAccessibility(&focus);
 }
 
-std::optional<QString> TreeDiagram::HintAt(QPoint local) const {
+std::optional<std::string> TreeDiagram::HintAt(QPoint local) const {
   const auto index = ElementAt(local);
   if (!index) return std::nullopt;
-  return ToQString(elements_[*index].hint);
+  return elements_[*index].hint;
 }
 
 bool TreeDiagram::event(QEvent* event) {

@@ -27,7 +27,7 @@ class TreeDiagram : public QWidget, public HintSource {
   // Repaints the element's bounds: background first, then every element reaching in, in order.
   void RepaintElement(std::size_t index);
 
-  [[nodiscard]] std::optional<QString> HintAt(QPoint local) const override;
+  [[nodiscard]] std::optional<std::string> HintAt(QPoint local) const override;
 
   // The window's current element: the one the focus mark and the keys act on.
   void SetCurrent(std::size_t index);
