@@ -19,7 +19,6 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
-#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +36,7 @@
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
+#include "widgets/ReadOnlyColors.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
@@ -58,14 +58,10 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kDiagramWidth = 241;
 constexpr int kColorPanelHeight = 129;
 
-// The number a box shows: its whole text with the blanks removed, read strictly.
+// The number a box shows, read strictly: the preview's text colour.
 std::int32_t ShownNumber(const widgets::MaskEdit* box) {
-  std::string text = ToBytes(box->text());
-  std::erase(text, ' ');
-  return scheme::ParseInt(text);
+  return scheme::ParseIntWithoutBlanks(ToBytes(box->text()));
 }
-
-std::int32_t Distance255(std::int32_t c) { return std::abs(c - 255); }
 
 QIcon CopyIcon() {
   // A desktop's icon theme has a copy picture; the bare fallback theme
@@ -133,7 +129,29 @@ TForm1::TForm1(widgets::Dialogs& dialogs, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+template <typename Result, typename... Args>
+auto TForm1::Guarded(Result (TForm1::*handler)(Args...)) {
+  return [this, handler](Args... args) { Guard([&] { (this->*handler)(args...); }); };
+}
+
 void TForm1::CreateControls() {
+  SetUpWindow();
+  CreatePanels();
+  CreateHintMemo();
+  CreateElementCaption();
+  CreateColorRows();
+  CreateHexRows();
+  CreateButtons();
+  CreateTabOrder();
+  SetToolTipDurations();
+  ConnectHandlers();
+  CreateShortcuts();
+  NameForAssistiveTechnology();
+  LayoutControls();
+  Edit1->setFocus(Qt::OtherFocusReason);
+}
+
+void TForm1::SetUpWindow() {
   setObjectName(QStringLiteral("Form1"));
   setWindowTitle(QStringLiteral("Velorin"));
   setFont(WindowFont(11));
@@ -141,7 +159,10 @@ void TForm1::CreateControls() {
   setAutoFillBackground(true);
   move(386, 216);
   resize(kClientWidth, kClientHeight);
+}
 
+void TForm1::CreatePanels() {
+  // The diagram on the left; on the right the colour panel above the hint display.
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setSizeGripEnabled(true);
@@ -157,7 +178,9 @@ void TForm1::CreateControls() {
   Panel3 = new widgets::Panel(QPalette::Button, widgets::Bevel::Raised, widgets::Bevel::None,
                               Panel2);
   Panel3->setObjectName(QStringLiteral("Panel3"));
+}
 
+void TForm1::CreateHintMemo() {
   HintMemo = new QPlainTextEdit(Panel3);
   HintMemo->setObjectName(QStringLiteral("HintMemo"));
   HintMemo->setFrameShape(QFrame::NoFrame);
@@ -166,7 +189,10 @@ void TForm1::CreateControls() {
   HintMemo->setFocusPolicy(Qt::ClickFocus);
   HintMemo->setTabChangesFocus(true);
   HintMemo->setPlainText(QStringLiteral("HintMemo"));
+}
 
+void TForm1::CreateElementCaption() {
+  // The selected element's name, and the frame around its colour rows.
   PathName = new QLabel(Panel4);
   PathName->setObjectName(QStringLiteral("PathName"));
   PathName->setFont(WindowFont(13, true));
@@ -177,7 +203,10 @@ void TForm1::CreateControls() {
   Bevel1->setObjectName(QStringLiteral("Bevel1"));
   Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
   Bevel1->setGeometry(4, 20, 201, 77);
+}
 
+void TForm1::CreateColorRows() {
+  // One row per component: its box, arrows (steps of 1), spinner (steps of 10) and caption.
   struct Row {
     widgets::MaskEdit*& edit;
     widgets::UpDown*& upDown;
@@ -187,134 +216,115 @@ void TForm1::CreateControls() {
     int top;
     const char* caption;
     const char* hint;
+    void (TForm1::*spinUp)();
+    void (TForm1::*spinDown)();
   };
   const Row rows[] = {
-      {Edit1, UpDown1, SpinButton1, Label1, 1, 24, "Blue", "Blue value"},
-      {Edit2, UpDown2, SpinButton2, Label2, 2, 48, "Green", "Green value"},
-      {Edit3, UpDown3, SpinButton3, Label3, 3, 72, "Red", "Red value"},
+      {Edit1, UpDown1, SpinButton1, Label1, 1, 24, "Blue", "Blue value",
+       &TForm1::SpinButton1UpClick, &TForm1::SpinButton1DownClick},
+      {Edit2, UpDown2, SpinButton2, Label2, 2, 48, "Green", "Green value",
+       &TForm1::SpinButton2UpClick, &TForm1::SpinButton2DownClick},
+      {Edit3, UpDown3, SpinButton3, Label3, 3, 72, "Red", "Red value",
+       &TForm1::SpinButton3UpClick, &TForm1::SpinButton3DownClick},
   };
   for (const Row& row : rows) {
     const QString n = QString::number(row.n);
     row.edit = new widgets::MaskEdit(Panel4);
     row.edit->setObjectName(QStringLiteral("Edit") + n);
     row.edit->setGeometry(8, row.top, 33, 21);
-    widgets::SetHint(row.edit, QString::fromLatin1(row.hint));
+    widgets::SetHint(row.edit, row.hint);
 
     row.upDown = new widgets::UpDown(Panel4);
     row.upDown->setObjectName(QStringLiteral("UpDown") + n);
     row.upDown->setGeometry(41, row.top, 12, 21);
     row.upDown->setBuddy(row.edit);
+    connect(row.upDown, &widgets::UpDown::clicked, this, Guarded(&TForm1::UpDown1Click));
 
     row.spin = new widgets::SpinButton(Panel4);
     row.spin->setObjectName(QStringLiteral("SpinButton") + n);
     row.spin->setGeometry(56, row.top, 15, 21);
+    connect(row.spin, &widgets::SpinButton::upClick, this, Guarded(row.spinUp));
+    connect(row.spin, &widgets::SpinButton::downClick, this, Guarded(row.spinDown));
 
     row.label = new QLabel(QString::fromLatin1(row.caption), Panel4);
     row.label->setObjectName(QStringLiteral("Label") + n);
     row.label->move(80, row.top + 4);
     row.label->adjustSize();
   }
+}
 
-  const auto makeHexBox = [this](const char* name, int top, const char* hint) {
-    auto* box = new widgets::HexBox(Panel4);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(120, top, 57, 21);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-    palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
-    box->setPalette(palette);
-    widgets::SetHint(box, QString::fromLatin1(hint));
-    return box;
-  };
+void TForm1::CreateHexRows() {
+  // The hex code and its inverse: a read-only box each, with a copy button.
   const QIcon copyIcon = CopyIcon();  // one theme look-up for both buttons
-  const auto makeCopyButton = [this, &copyIcon](const char* name, int top, const char* hint) {
-    auto* button = new QToolButton(Panel4);
-    button->setObjectName(QString::fromLatin1(name));
+  const auto makeRow = [this, &copyIcon](QLineEdit*& box, const char* boxName, int top,
+                                         const char* boxHint, QToolButton*& button,
+                                         const char* buttonName, const char* buttonHint,
+                                         void (TForm1::*copy)()) {
+    box = new widgets::HexBox(Panel4);
+    box->setObjectName(QString::fromLatin1(boxName));
+    box->setGeometry(120, top, 57, 21);
+    widgets::UseReadOnlyColors(box);
+    widgets::SetHint(box, boxHint);
+
+    button = new QToolButton(Panel4);
+    button->setObjectName(QString::fromLatin1(buttonName));
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setIcon(copyIcon);
     button->setGeometry(180, top, 23, 23);
-    widgets::SetHint(button, QString::fromLatin1(hint));
-    return button;
+    widgets::SetHint(button, buttonHint);
+    connect(button, &QToolButton::clicked, this, Guarded(copy));
   };
-  PathColorHex = makeHexBox("PathColorHex", 36, "HTML color value");
-  SpeedButton1 = makeCopyButton("SpeedButton1", 36, "Copy color to clipboard");
-  InvertedColor = makeHexBox("InvertedColor", 64, "Inverted HTML color value");
-  SpeedButton2 = makeCopyButton("SpeedButton2", 64, "Copy inverted color to clipboard");
+  makeRow(PathColorHex, "PathColorHex", 36, "HTML color value", SpeedButton1, "SpeedButton1",
+          "Copy color to clipboard", &TForm1::SpeedButton1Click);
+  makeRow(InvertedColor, "InvertedColor", 64, "Inverted HTML color value", SpeedButton2,
+          "SpeedButton2", "Copy inverted color to clipboard", &TForm1::SpeedButton2Click);
+}
 
-  const auto makeButton = [this](const char* name, int left, int width, const char* caption,
-                                 const char* hint) {
-    auto* button = new QPushButton(QString::fromLatin1(caption), Panel4);
+void TForm1::CreateButtons() {
+  const auto makeButton = [this](QPushButton*& button, const char* name, int left, int width,
+                                 const char* caption, const char* hint, auto handler) {
+    button = new QPushButton(QString::fromLatin1(caption), Panel4);
     button->setObjectName(QString::fromLatin1(name));
     button->setGeometry(left, 100, width, 23);
     button->setAutoDefault(false);
-    widgets::SetHint(button, QString::fromLatin1(hint));
-    return button;
+    widgets::SetHint(button, hint);
+    connect(button, &QPushButton::clicked, this, Guarded(handler));
   };
-  Button1 = makeButton("Button1", 4, 55, "Save", "Save colors");
-  Button2 = makeButton("Button2", 60, 55, "Load", "Load colors");
-  Button4 = makeButton("Button4", 116, 55, "Color...", "Color dialog");
-  Button3 = makeButton("Button3", 172, 33, "?", "Hints");
+  makeButton(Button1, "Button1", 4, 55, "Save", "Save colors", &TForm1::ToolbarButton971Click);
+  makeButton(Button2, "Button2", 60, 55, "Load", "Load colors", &TForm1::ToolbarButton972Click);
+  makeButton(Button4, "Button4", 116, 55, "Color...", "Color dialog", &TForm1::Button4Click);
+  makeButton(Button3, "Button3", 172, 33, "?", "Hints", &TForm1::Button3Click);
+}
 
+void TForm1::CreateTabOrder() {
   QWidget* tabOrder[] = {Edit1, Edit2, Edit3, PathColorHex, InvertedColor,
                          Button1, Button2, Button4, Button3};
   for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
     setTabOrder(tabOrder[i - 1], tabOrder[i]);
   }
+}
 
+void TForm1::SetToolTipDurations() {
   for (QWidget* control : findChildren<QWidget*>()) {
-    control->setToolTipDuration(widgets::TreeDiagram::kToolTipDisplayMs);
+    control->setToolTipDuration(widgets::kToolTipDisplayMs);
   }
+}
 
-  // Handlers, each through the guard.
-  const auto guarded = [this](void (TForm1::*handler)()) {
-    return [this, handler] { Guard([this, handler] { (this->*handler)(); }); };
-  };
-  connect(UpDown1, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
-  connect(UpDown2, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
-  connect(UpDown3, &widgets::UpDown::clicked, this, guarded(&TForm1::UpDown1Click));
-  connect(SpinButton1, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton1UpClick));
-  connect(SpinButton1, &widgets::SpinButton::downClick, this,
-          guarded(&TForm1::SpinButton1DownClick));
-  connect(SpinButton2, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton2UpClick));
-  connect(SpinButton2, &widgets::SpinButton::downClick, this,
-          guarded(&TForm1::SpinButton2DownClick));
-  connect(SpinButton3, &widgets::SpinButton::upClick, this, guarded(&TForm1::SpinButton3UpClick));
-  connect(SpinButton3, &widgets::SpinButton::downClick, this,
-          guarded(&TForm1::SpinButton3DownClick));
-  connect(Button4, &QPushButton::clicked, this, guarded(&TForm1::Button4Click));
-  connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TForm1::SpeedButton1Click));
-  connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TForm1::SpeedButton2Click));
-  connect(Button3, &QPushButton::clicked, this, guarded(&TForm1::Button3Click));
-  connect(Button1, &QPushButton::clicked, this,
-          [this] { Guard([this] { ToolbarButton971Click(); }); });
-  connect(Button2, &QPushButton::clicked, this, guarded(&TForm1::ToolbarButton972Click));
-  connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this),
-          &QShortcut::activated, this, guarded(&TForm1::ExportShortcutActivated));
-  connect(Panel1, &widgets::TreeDiagram::elementPressed, this,
-          [this](std::size_t element, QPoint globalPos) {
-            Guard([&] { KeterMouseDown(element, globalPos); });
-          });
-
-  drag_ = std::make_unique<widgets::DragTracker>(
-      [this](QWidget* control, QPoint local) { return KetherDragOver(control, local); },
-      [this](QWidget* control, QPoint local) {
-        Guard([&] { KetherDragDrop(control, local); });
-      },
-      this);
-
+void TForm1::ConnectHandlers() {
+  // The diagram's handlers, each through the guard; the panel's controls are
+  // connected where they are built.
+  connect(Panel1, &widgets::TreeDiagram::elementPressed, this, Guarded(&TForm1::KeterMouseDown));
   connect(Panel1, &widgets::TreeDiagram::elementStepped, this,
-          [this](std::size_t element) { Guard([&] { DiagramKeySelect(element); }); });
-  connect(Panel1, &widgets::TreeDiagram::copyRequested, this, guarded(&TForm1::DiagramCopy));
-  connect(Panel1, &widgets::TreeDiagram::pasteRequested, this, guarded(&TForm1::DiagramPaste));
+          Guarded(&TForm1::DiagramKeySelect));
+  connect(Panel1, &widgets::TreeDiagram::copyRequested, this, Guarded(&TForm1::DiagramCopy));
+  connect(Panel1, &widgets::TreeDiagram::pasteRequested, this, Guarded(&TForm1::DiagramPaste));
+  drag_ = std::make_unique<widgets::DragTracker>(std::bind_front(&TForm1::KetherDragOver, this),
+                                                 Guarded(&TForm1::KetherDragDrop), this);
+  // F6 returns to the control of the colour panel that had the focus last.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != nullptr && Panel4->isAncestorOf(now)) lastPanelFocus_ = now;
   });
-
-  CreateShortcuts();
-  NameForAssistiveTechnology();
-  LayoutControls();
-  Edit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm1::CreateShortcuts() {
@@ -324,13 +334,16 @@ void TForm1::CreateShortcuts() {
     shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, action);
   };
-  add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { Guard([this] { ToolbarButton971Click(); }); });
-  add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { RunLoad(); });
-  add(QKeySequence(Qt::Key_F1), [this] { Guard([this] { Button3Click(); }); });
+  add(QKeySequence(Qt::CTRL | Qt::Key_S), Guarded(&TForm1::ToolbarButton971Click));
+  add(QKeySequence(Qt::CTRL | Qt::Key_O), Guarded(&TForm1::ToolbarButton972Click));
+  add(QKeySequence(Qt::Key_F1), Guarded(&TForm1::Button3Click));
   add(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
   add(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
   add(QKeySequence(Qt::Key_F6), [this] { SwitchFocusArea(); });
   add(QKeySequence(Qt::SHIFT | Qt::Key_F6), [this] { SwitchFocusArea(); });
+  // Ctrl+E, unlike these, is a key that a line edit takes for itself.
+  connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this),
+          &QShortcut::activated, this, Guarded(&TForm1::ExportShortcutActivated));
 }
 
 void TForm1::NameForAssistiveTechnology() {
@@ -339,7 +352,7 @@ void TForm1::NameForAssistiveTechnology() {
   for (QWidget* control : std::initializer_list<QWidget*>{Edit1, Edit2, Edit3, PathColorHex,
                                                           InvertedColor, SpeedButton1,
                                                           SpeedButton2}) {
-    control->setAccessibleName(widgets::HintOf(control, QPoint()).value_or(QString()));
+    control->setAccessibleName(ToQString(widgets::HintOf(control, QPoint()).value_or("")));
   }
   const struct {
     widgets::UpDown* upDown;
@@ -364,8 +377,10 @@ void TForm1::NameForAssistiveTechnology() {
 void TForm1::FormCreate() {
   widgets::UseToolTipTiming();
   hints_ = std::make_unique<widgets::HintTracker>();
+  // Any change of the application's hint refreshes the display with the
+  // selected element's hint; the hint that changed is deliberately not shown.
   connect(hints_.get(), &widgets::HintTracker::hintChanged, this,
-          [this] { Guard([this] { ShowCurrentHint(); }); });
+          Guarded(&TForm1::ShowCurrentHint));
   currentShape_ = scheme::kKether;
   QPalette memo = HintMemo->palette();
   memo.setColor(QPalette::Text, Qt::black);
@@ -375,7 +390,7 @@ void TForm1::FormCreate() {
   ShowCurrentColor();
   for (auto [box, upDown] : {std::pair{Edit1, UpDown1}, {Edit2, UpDown2}, {Edit3, UpDown3}}) {
     upDown->setPosition(scheme::ParseIntOr(ToBytes(box->text()), 0));
-    connect(box, &QLineEdit::textChanged, this, [this] { Guard([this] { Edit1Change(); }); });
+    connect(box, &QLineEdit::textChanged, this, Guarded(&TForm1::Edit1Change));
   }
 }
 
@@ -465,9 +480,8 @@ void TForm1::ApplyColorValues() {
 
 void TForm1::PaintPreview() {
   // Background in the element's colour, text in the inverse of what the boxes show.
-  const scheme::ColorValue text = scheme::Compose(Distance255(ShownNumber(Edit1)),
-                                                  Distance255(ShownNumber(Edit2)),
-                                                  Distance255(ShownNumber(Edit3)));
+  const scheme::ColorValue text =
+      scheme::Inverse(scheme::Bgr{ShownNumber(Edit1), ShownNumber(Edit2), ShownNumber(Edit3)});
   QPalette memo = HintMemo->palette();
   memo.setColor(QPalette::Base, widgets::PaintColor(elements_[currentShape_].color));
   memo.setColor(QPalette::Text, widgets::PaintColor(text));
@@ -496,7 +510,7 @@ void TForm1::Button4Click() {
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
-  SetElementColor(currentShape_, scheme::Compose(chosen->blue(), chosen->green(), chosen->red()));
+  SetElementColor(currentShape_, widgets::ColorValueOf(*chosen));
   modified_ = true;
   ShowCurrentColor();
   ApplyColorValues();
@@ -517,20 +531,17 @@ void TForm1::SpeedButton2Click() {
 // --- Selection and drag-and-drop ---------------------------------------------
 
 void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
-  const QString display = SelectShape(element);
+  SelectShape(element);
   dragSource_ = element;
   drag_->start(Panel1, globalPos);
-  StatusBar1->showMessage(display);
+  ShowCurrentHint();
 }
 
-QString TForm1::SelectShape(std::size_t element) {
+void TForm1::SelectShape(std::size_t element) {
   currentShape_ = element;
   ShowCurrentColor();
   ApplyColorValues();
   PaintPreview();
-  const QString display = ToQString(scheme::DisplayForm(elements_[element].hint));
-  HintMemo->setPlainText(display);
-  return display;
 }
 
 bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
@@ -561,7 +572,8 @@ void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
 
 void TForm1::DiagramKeySelect(std::size_t element) {
   // A press's selection without its drag, so nothing is dropped.
-  StatusBar1->showMessage(SelectShape(element));
+  SelectShape(element);
+  ShowCurrentHint();
 }
 
 void TForm1::DiagramCopy() {

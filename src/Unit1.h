@@ -91,7 +91,18 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // The window's construction, area by area, in the order CreateControls runs them.
   void CreateControls();
+  void SetUpWindow();
+  void CreatePanels();
+  void CreateHintMemo();
+  void CreateElementCaption();
+  void CreateColorRows();
+  void CreateHexRows();
+  void CreateButtons();
+  void CreateTabOrder();
+  void SetToolTipDurations();
+  void ConnectHandlers();
   void CreateShortcuts();
   void NameForAssistiveTechnology();
   void FormCreate();
@@ -120,8 +131,8 @@ class TForm1 : public QWidget {
   void KeterMouseDown(std::size_t element, QPoint globalPos);
   [[nodiscard]] bool KetherDragOver(QWidget* control, QPoint local) const;
   void KetherDragDrop(QWidget* control, QPoint local);
-  // A press's selection steps, shared with the keyboard's; returns the hint shown.
-  QString SelectShape(std::size_t element);
+  // A press's selection steps up to the hint display, shared with the keyboard's.
+  void SelectShape(std::size_t element);
   // A drop's steps once the target is known, shared with paste.
   void DropColor(std::size_t target, scheme::ColorValue color);
 
@@ -141,6 +152,10 @@ class TForm1 : public QWidget {
   void ExportShortcutActivated();
 
   bool Guard(const std::function<void()>& handler);
+  // A slot that runs a member function (of any result; the slot takes its
+  // parameters) through Guard.
+  template <typename Result, typename... Args>
+  auto Guarded(Result (TForm1::*handler)(Args...));
 
   widgets::Dialogs& dialogs_;
   scheme::ElementList elements_;

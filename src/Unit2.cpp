@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include "widgets/ReadOnlyColors.h"
 #include "widgets/WindowFont.h"
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
@@ -19,10 +20,7 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   // Word wrap leaves nothing to scroll sideways; only a line's trailing blanks
   // would reach past the edge and call up a horizontal bar.
   Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  QPalette palette = Memo1->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  palette.setColor(QPalette::Text, palette.color(QPalette::ButtonText));
-  Memo1->setPalette(palette);
+  widgets::UseReadOnlyColors(Memo1);
   // A pixel between frame and text, as a Windows memo keeps, not Qt's four:
   // the help lines were broken for that width.
   Memo1->document()->setDocumentMargin(1);

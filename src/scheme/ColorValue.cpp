@@ -78,8 +78,9 @@ ColorValue Compose(std::int32_t blue, std::int32_t green, std::int32_t red) {
   return Wrap(sum);
 }
 
-ColorValue Inverse(ColorValue v) {
-  const Bgr c = Components(v);
+ColorValue Inverse(ColorValue v) { return Inverse(Components(v)); }
+
+ColorValue Inverse(const Bgr& c) {
   return Wrap(Distance255(c.blue) * 65536u + Distance255(c.green) * 256u + Distance255(c.red));
 }
 
@@ -111,6 +112,19 @@ std::int32_t ParseInt(std::string_view text) {
 
 std::int32_t ParseIntOr(std::string_view text, std::int32_t fallback) noexcept {
   return TryParse(text).value_or(fallback);
+}
+
+std::int32_t ParseIntTrimmedOrZero(std::string_view text) noexcept {
+  const auto isSpaceOrControl = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && isSpaceOrControl(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isSpaceOrControl(text.back())) text.remove_suffix(1);
+  return ParseIntOr(text, 0);
+}
+
+std::int32_t ParseIntWithoutBlanks(std::string_view text) {
+  std::string digits(text);
+  std::erase(digits, ' ');
+  return ParseInt(digits);
 }
 
 Rgb PaintedRgb(ColorValue v) {

@@ -31,6 +31,8 @@ struct Bgr {
 
 // Compose(|B-255|, |G-255|, |R-255|) of the components: the RGB complement for 0..255.
 [[nodiscard]] ColorValue Inverse(ColorValue v);
+// The same of components given one by one (those a colour panel shows), in any range.
+[[nodiscard]] ColorValue Inverse(const Bgr& components);
 
 // Decimal with a minus sign for negatives: the text of a colour-panel box.
 [[nodiscard]] std::string ComponentText(std::int32_t n);
@@ -50,6 +52,15 @@ struct Bgr {
 
 // ParseInt's rules, returning fallback instead of throwing.
 [[nodiscard]] std::int32_t ParseIntOr(std::string_view text, std::int32_t fallback) noexcept;
+
+// The two reads of a colour-panel box ("2 5", " 55", "   ": blanks kept).
+// Lenient, for the colour: characters of code 32 and below trimmed at both
+// ends, then ParseIntOr(text, 0), so an empty box or a blank between digits
+// counts as 0.
+[[nodiscard]] std::int32_t ParseIntTrimmedOrZero(std::string_view text) noexcept;
+// Strict, for the preview: every blank (code 32) removed, then ParseInt; the
+// error names the text without its blanks.
+[[nodiscard]] std::int32_t ParseIntWithoutBlanks(std::string_view text);
 
 // The colour as painted: its low three bytes (red, green, blue); bits 24-31 are ignored.
 struct Rgb {

@@ -60,7 +60,7 @@ class ElementAccessible final : public PartAccessible {
       case QAccessible::Name:
         return ToQString(element.name);
       case QAccessible::Description:
-        return AccessibleHint(ToQString(element.hint));
+        return AccessibleHint(element.hint);
       case QAccessible::Value:
         return ToQString(scheme::HexForm(element.color));
       default:
@@ -201,8 +201,8 @@ void SetArrowNames(ArrowPair* arrows, const QString& up, const QString& down) {
   arrows->setProperty(kDownNameProperty, down);
 }
 
-QString AccessibleHint(const QString& hint) {
-  QString text = ToQString(scheme::ShortPart(ToBytes(hint)));
+QString AccessibleHint(std::string_view hint) {
+  QString text = ToQString(scheme::ShortPart(hint));
   text.replace(QLatin1Char('\r'), QStringLiteral(", "));
   return text;
 }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QString>
+#include <string_view>
 
 namespace widgets {
 
@@ -18,7 +19,8 @@ void InstallAccessibility();
 // The accessible names of an arrow pair's upper and lower half.
 void SetArrowNames(ArrowPair* arrows, const QString& up, const QString& down);
 
-// The short part of a hint as one line of plain text, its lines joined by ", ".
-[[nodiscard]] QString AccessibleHint(const QString& hint);
+// The short part of a hint (Windows-1252 bytes) as one line of plain text,
+// its lines joined by ", ".
+[[nodiscard]] QString AccessibleHint(std::string_view hint);
 
 }  // namespace widgets

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "scheme/Export.h"
+#include "widgets/Text.h"
 
 namespace widgets {
 namespace {
@@ -25,11 +26,6 @@ void PaintElement(QPainter& painter, const scheme::TreeElement& element) {
 }
 
 }  // namespace
-
-QColor PaintColor(scheme::ColorValue value) {
-  const scheme::Rgb rgb = scheme::PaintedRgb(value);
-  return QColor(rgb.red, rgb.green, rgb.blue);
-}
 
 void PaintDiagram(QPainter& painter, const scheme::ElementList& elements, const QRect& dirty) {
   // A cosmetic pen is one device pixel wide at any scale.

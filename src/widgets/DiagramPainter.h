@@ -3,7 +3,6 @@
 // through here, so that an exported image is what the window shows.
 #pragma once
 
-#include <QColor>
 #include <QImage>
 #include <QRect>
 
@@ -12,9 +11,6 @@
 class QPainter;
 
 namespace widgets {
-
-// The colour as painted: bits 24-31 of a colour from a scheme file are ignored.
-[[nodiscard]] QColor PaintColor(scheme::ColorValue value);
 
 // Paints every element whose bounds reach into dirty (diagram coordinates),
 // in list order, each with its one-device-pixel black outline.

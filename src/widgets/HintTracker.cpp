@@ -18,33 +18,30 @@ constexpr char kHintProperty[] = "velorinHint";
 
 }  // namespace
 
-void SetHint(QWidget* control, const QString& hint) {
-  control->setProperty(kHintProperty, hint);
-  control->setToolTip(PlainToolTip(ShortHint(hint)));
+void SetHint(QWidget* control, std::string_view hint) {
+  control->setProperty(kHintProperty,
+                       QByteArray(hint.data(), static_cast<qsizetype>(hint.size())));
+  control->setToolTip(PlainToolTip(ToQString(scheme::ShortPart(hint))));
   // Qt would describe the control by its tooltip, which is rich text.
   control->setAccessibleDescription(AccessibleHint(hint));
 }
 
-std::optional<QString> HintOf(const QWidget* control, QPoint local) {
+std::optional<std::string> HintOf(const QWidget* control, QPoint local) {
   if (const auto* source = dynamic_cast<const HintSource*>(control)) return source->HintAt(local);
   const QVariant hint = control->property(kHintProperty);
   if (!hint.isValid()) return std::nullopt;
-  return hint.toString();
+  return hint.toByteArray().toStdString();
 }
-
-QString ShortHint(const QString& hint) { return ToQString(scheme::ShortPart(ToBytes(hint))); }
-
-QString LongHint(const QString& hint) { return ToQString(scheme::LongPart(ToBytes(hint))); }
 
 HintTracker::HintTracker(QObject* parent) : QObject(parent) { qApp->installEventFilter(this); }
 
 HintTracker::~HintTracker() { qApp->removeEventFilter(this); }
 
 void HintTracker::Evaluate(QWidget* under, QPoint globalPos) {
-  QString hint;
+  std::string hint;
   for (QWidget* w = under; w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget()) {
     if (const auto found = HintOf(w, w->mapFromGlobal(globalPos))) {
-      hint = LongHint(*found);
+      hint = scheme::LongPart(*found);
       break;
     }
   }

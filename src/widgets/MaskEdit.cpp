@@ -9,8 +9,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <array>
-#include <string>
-#include <string_view>
 
 #include "scheme/ColorValue.h"
 #include "widgets/Text.h"
@@ -103,13 +101,7 @@ void MaskEdit::setBoxText(const QString& text) {
   commit(form, 0);
 }
 
-std::int32_t MaskEdit::number() const {
-  const std::string bytes = ToBytes(text());
-  std::string_view view(bytes);
-  while (!view.empty() && static_cast<unsigned char>(view.front()) <= ' ') view.remove_prefix(1);
-  while (!view.empty() && static_cast<unsigned char>(view.back()) <= ' ') view.remove_suffix(1);
-  return scheme::ParseIntOr(view, 0);
-}
+std::int32_t MaskEdit::number() const { return scheme::ParseIntTrimmedOrZero(ToBytes(text())); }
 
 QSize MaskEdit::sizeHint() const { return {33, 21}; }
 

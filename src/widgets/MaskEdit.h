@@ -41,9 +41,8 @@ class MaskEdit : public QLineEdit {
   // The three positions as the box shows them, for any text.
   [[nodiscard]] static QString BoxForm(const QString& text);
 
-  // The box's number as the panel reads it: characters of code 32 and below
-  // trimmed at both ends, unreadable text (a blank between digits, an empty
-  // box) counting as 0.
+  // The box's number as the panel reads it (scheme::ParseIntTrimmedOrZero):
+  // unreadable text (a blank between digits, an empty box) counts as 0.
   [[nodiscard]] std::int32_t number() const;
 
   [[nodiscard]] QSize sizeHint() const override;

@@ -77,4 +77,13 @@ QString ScreenToolTip(const QString& text, QPoint globalPos) {
   return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
 }
 
+QColor PaintColor(scheme::ColorValue value) {
+  const scheme::Rgb rgb = scheme::PaintedRgb(value);
+  return QColor(rgb.red, rgb.green, rgb.blue);
+}
+
+scheme::ColorValue ColorValueOf(const QColor& color) {
+  return scheme::Compose(color.blue(), color.green(), color.red());
+}
+
 }  // namespace widgets

@@ -1,11 +1,15 @@
-// The one crossing point between the model's Windows-1252 bytes and Qt's
-// Unicode strings. Hints and file contents stay bytes everywhere else.
+// The one crossing point between the model and Qt's own types: the model's
+// Windows-1252 bytes and Qt's Unicode strings (hints and file contents stay
+// bytes everywhere else), and a ColorValue and the QColor that shows it.
 #pragma once
 
+#include <QColor>
 #include <QPoint>
 #include <QString>
 #include <string>
 #include <string_view>
+
+#include "scheme/ColorValue.h"
 
 namespace widgets {
 
@@ -23,5 +27,11 @@ namespace widgets {
 // wide end in an ellipsis, and where there are too many lines the last one
 // that fits is an ellipsis.
 [[nodiscard]] QString ScreenToolTip(const QString& text, QPoint globalPos);
+
+// The colour as painted: bits 24-31 of a colour from a scheme file are ignored.
+[[nodiscard]] QColor PaintColor(scheme::ColorValue value);
+
+// The colour a QColor shows (as the colour dialog returns it), bits 24-31 zero.
+[[nodiscard]] scheme::ColorValue ColorValueOf(const QColor& color);
 
 }  // namespace widgets

@@ -1,6 +1,7 @@
 // Tooltip timing of the whole application: a tooltip appears after the pointer
-// has rested 300 ms on a control and stays 10 s (set per control). Qt reads the
-// delay from the style, so the application's style is wrapped once.
+// has rested 300 ms on a control and stays 10 s. Qt reads the delay from the
+// style, so the application's style is wrapped once; the display time is each
+// control's own (QWidget::setToolTipDuration, or given with QToolTip::showText).
 #pragma once
 
 #include <QProxyStyle>
@@ -8,6 +9,7 @@
 namespace widgets {
 
 inline constexpr int kToolTipDelayMs = 300;
+inline constexpr int kToolTipDisplayMs = 10000;
 
 class ToolTipStyle : public QProxyStyle {
   Q_OBJECT

@@ -9,8 +9,10 @@
 #include <QToolTip>
 
 #include "scheme/Navigation.h"
+#include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
 #include "widgets/Text.h"
+#include "widgets/ToolTipStyle.h"
 
 namespace widgets {
 
@@ -66,10 +68,10 @@ void TreeDiagram::NotifyAccessibleFocus() const {
   QAccessible::updateAccessibility(&focus);
 }
 
-std::optional<QString> TreeDiagram::HintAt(QPoint local) const {
+std::optional<std::string> TreeDiagram::HintAt(QPoint local) const {
   const auto index = ElementAt(local);
   if (!index) return std::nullopt;
-  return ToQString(elements_[*index].hint);
+  return elements_[*index].hint;
 }
 
 bool TreeDiagram::event(QEvent* event) {

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "scheme/TreeElement.h"
-#include "widgets/DiagramPainter.h"
 #include "widgets/HintTracker.h"
 
 class QPainter;
@@ -28,7 +27,7 @@ class TreeDiagram : public QWidget, public HintSource {
   // Repaints the element's bounds: background first, then every element reaching in, in order.
   void RepaintElement(std::size_t index);
 
-  [[nodiscard]] std::optional<QString> HintAt(QPoint local) const override;
+  [[nodiscard]] std::optional<std::string> HintAt(QPoint local) const override;
 
   // The window's current element: the one the focus mark and the keys act on.
   void SetCurrent(std::size_t index);
@@ -36,8 +35,6 @@ class TreeDiagram : public QWidget, public HintSource {
   [[nodiscard]] const scheme::ElementList& Elements() const { return elements_; }
   // Drawn outside the figure's own pixels: two pixels beyond its bounds.
   [[nodiscard]] static QRect FocusMarkRect(const scheme::TreeElement& element);
-
-  static constexpr int kToolTipDisplayMs = 10000;
 
  signals:
   void elementPressed(std::size_t index, QPoint globalPos);

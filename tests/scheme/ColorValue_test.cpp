@@ -1,6 +1,7 @@
 // Colour values over the whole 32-bit range: splitting into Blue, Green, Red
 // by truncating division, composing with wrap-around, the inverse, the text
-// forms, and the one reader of integer text with its exact limits.
+// forms, the one reader of integer text with its exact limits, and the two
+// reads of a colour-panel box that follow its rules.
 #include "scheme/ColorValue.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,10 @@ TEST_P(Inverse, IsEachComponentsDistanceFrom255) {
   EXPECT_EQ(scheme::Inverse(GetParam().value), GetParam().expected);
 }
 
+TEST_P(Inverse, OfTheComponentsIsTheSame) {
+  EXPECT_EQ(scheme::Inverse(scheme::Components(GetParam().value)), GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, Inverse,
     testing::Values(ValueRow{"WhiteGivesBlack", kWhite, 0},
@@ -148,6 +153,34 @@ INSTANTIATE_TEST_SUITE_P(
                     ValueRow{"Int32MaxGivesBlue32512", kMax, 32512 * 65536},
                     ValueRow{"Int32MinWraps", kMin, -2130706433}),
     RowName<ValueRow>);
+
+// The preview's text colour: the inverse of the numbers the boxes show, which
+// after a cut or before a carry need not be the components of one value.
+struct InverseOfComponentsRow {
+  std::string name;
+  Bgr shown;
+  ColorValue expected;
+};
+
+void PrintTo(const InverseOfComponentsRow& row, std::ostream* os) { *os << row.name; }
+
+class InverseOfComponents : public testing::TestWithParam<InverseOfComponentsRow> {};
+
+TEST_P(InverseOfComponents, IsEachNumbersDistanceFrom255) {
+  EXPECT_EQ(scheme::Inverse(GetParam().shown), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shown, InverseOfComponents,
+    testing::Values(InverseOfComponentsRow{"WhiteGivesBlack", {255, 255, 255}, 0},
+                    InverseOfComponentsRow{"BlackGivesWhite", {0, 0, 0}, kWhite},
+                    InverseOfComponentsRow{"FirstIsBlue", {255, 0, 0}, 0x00FFFF},
+                    InverseOfComponentsRow{"Blue999", {999, 0, 0}, 744 * 65536 + 0xFFFF},
+                    InverseOfComponentsRow{"Green300StaysInGreen", {0, 300, 0}, 0xFF2DFF},
+                    InverseOfComponentsRow{"RedMinusOneCarries", {0, 0, -1}, 16777216},
+                    InverseOfComponentsRow{"Int32MaxBlueWraps", {kMax, 0, 0}, -16711681},
+                    InverseOfComponentsRow{"AllInt32MinWrap", {kMin, kMin, kMin}, -2130706433}),
+    RowName<InverseOfComponentsRow>);
 
 // --- Text forms ---------------------------------------------------------------
 
@@ -342,6 +375,58 @@ INSTANTIATE_TEST_SUITE_P(
         Rejects("Windows1252SuperscriptTwo", "\xB2"),
         Rejects("DigitThenNonAsciiByte", "5\xB2")),
     RowName<ParseRow>);
+
+// A colour-panel box holds three positions, blanks kept. The colour reads it
+// leniently, the preview strictly; both by ParseInt's number rules.
+struct BoxTextRow {
+  std::string name;
+  std::string text;
+  std::int32_t trimmedOrZero;
+  std::optional<std::int32_t> withoutBlanks;  // none: ParseIntWithoutBlanks throws
+};
+
+void PrintTo(const BoxTextRow& row, std::ostream* os) { *os << row.name; }
+
+class BoxText : public testing::TestWithParam<BoxTextRow> {};
+
+TEST_P(BoxText, TrimmedReadCountsTheUnreadableAsZero) {
+  EXPECT_EQ(scheme::ParseIntTrimmedOrZero(GetParam().text), GetParam().trimmedOrZero);
+}
+
+TEST_P(BoxText, ReadWithoutBlanksReadsOrRaisesConversionError) {
+  const BoxTextRow& row = GetParam();
+  if (row.withoutBlanks) {
+    EXPECT_EQ(scheme::ParseIntWithoutBlanks(row.text), *row.withoutBlanks);
+    return;
+  }
+  std::string unblanked = row.text;
+  std::erase(unblanked, ' ');
+  try {
+    const std::int32_t read = scheme::ParseIntWithoutBlanks(row.text);
+    ADD_FAILURE() << "accepted as " << read;
+  } catch (const scheme::ConversionError& e) {
+    EXPECT_EQ(std::string(e.what()), "'" + unblanked + "' is not a valid integer value");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoxText,
+    testing::Values(BoxTextRow{"ThreeDigits", "255", 255, 255},
+                    BoxTextRow{"TrailingBlanks", "0  ", 0, 0},
+                    BoxTextRow{"LeadingBlank", " 55", 55, 55},
+                    BoxTextRow{"BlankBetweenDigits", "2 5", 0, 25},
+                    BoxTextRow{"BlankBox", "   ", 0, std::nullopt},
+                    BoxTextRow{"EmptyText", "", 0, std::nullopt},
+                    BoxTextRow{"ProgramMinus", "-1 ", -1, -1},
+                    BoxTextRow{"AboveTheComponentRange", "999", 999, 999},
+                    BoxTextRow{"HexByParseIntsRules", "$ff", 255, 255},
+                    BoxTextRow{"ControlCharactersTrimmed", "\t5\n", 5, std::nullopt},
+                    BoxTextRow{"LowControlCharacterTrimmed", "\x1F" "7", 7, std::nullopt},
+                    BoxTextRow{"MinusAlone", "-  ", 0, std::nullopt},
+                    BoxTextRow{"BlankAfterMinus", "- 1", 0, -1},
+                    BoxTextRow{"Letter", "1x ", 0, std::nullopt},
+                    BoxTextRow{"Windows1252Byte", "5\xB2 ", 0, std::nullopt}),
+    RowName<BoxTextRow>);
 
 struct RoundTripRow {
   std::string name;

@@ -20,6 +20,7 @@
 #include "scheme/SchemeFile.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Dialogs.h"
+#include "widgets/Text.h"
 
 namespace {
 

@@ -2,7 +2,9 @@
 // own (it has no Qt); the window converts with Qt's codec. Both must give the
 // same character for each byte 0x80-0x9F, the range where Windows-1252 differs
 // from Latin-1, or a hint would show one character and be saved as another.
+// A colour crosses here too: as painted, and back from the colour dialog.
 #include <QtTest>
+#include <cstdint>
 #include <string>
 
 #include "scheme/ProfileEncoding.h"
@@ -32,6 +34,39 @@ class TextTest : public QObject {
     std::string utf8;
     scheme::profile::AppendEncoded(utf8, bytes, scheme::profile::Encoding::Utf8);
     QCOMPARE(QByteArray::fromStdString(utf8), shown.toUtf8());
+  }
+
+  void paintColor_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QColor>("painted");
+    QTest::addColumn<int>("back");  // the value the painted colour gives back
+    QTest::newRow("white") << 16777215 << QColor(255, 255, 255) << 16777215;
+    QTest::newRow("red is the low byte") << 0x123456 << QColor(0x56, 0x34, 0x12) << 0x123456;
+    QTest::newRow("bits 24-31 ignored") << 0x7F123456 << QColor(0x56, 0x34, 0x12) << 0x123456;
+    QTest::newRow("blue 999 keeps its low byte") << 999 * 65536 << QColor(0, 0, 0xE7) << 0xE70000;
+    QTest::newRow("minus one is white") << -1 << QColor(255, 255, 255) << 16777215;
+    QTest::newRow("int32 min is black") << static_cast<int>(INT32_MIN) << QColor(0, 0, 0) << 0;
+  }
+  void paintColor() {
+    QFETCH(int, value);
+    QFETCH(QColor, painted);
+    QFETCH(int, back);
+    QCOMPARE(widgets::PaintColor(value), painted);
+    QCOMPARE(widgets::ColorValueOf(widgets::PaintColor(value)), back);
+  }
+
+  void colorValueOf_data() {
+    QTest::addColumn<QColor>("chosen");
+    QTest::addColumn<int>("value");
+    QTest::newRow("pure red") << QColor(255, 0, 0) << 255;
+    QTest::newRow("pure blue") << QColor(0, 0, 255) << 16711680;
+    QTest::newRow("components in blue, green, red order") << QColor(1, 2, 3) << 0x030201;
+    QTest::newRow("alpha ignored") << QColor(1, 2, 3, 0) << 0x030201;
+  }
+  void colorValueOf() {
+    QFETCH(QColor, chosen);
+    QFETCH(int, value);
+    QCOMPARE(widgets::ColorValueOf(chosen), value);
   }
 };
 

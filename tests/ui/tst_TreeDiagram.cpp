@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "scheme/TreeElement.h"
+#include "widgets/Text.h"
 #include "widgets/TreeDiagram.h"
 
 using scheme::ColorValue;
