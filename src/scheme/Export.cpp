@@ -1,32 +1,14 @@
 #include "scheme/Export.h"
 
-#include <array>
 #include <cstdint>
 #include <cstdio>
+
+#include "scheme/ProfileEncoding.h"
 
 namespace scheme {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-// Windows-1252 0x80-0x9F; zero where the code page defines no character.
-constexpr std::array<std::uint16_t, 32> kHighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // Replaces what is not UTF-8 with U+FFFD and keeps the rest.
 std::string ValidUtf8(std::string_view text) {
@@ -216,19 +198,14 @@ std::string PaintedHex(ColorValue v) {
 std::string Utf8FromWindows1252(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);
-  for (const char byte : bytes) {
-    const auto b = static_cast<unsigned char>(byte);
-    if (b < 0x80) {
-      out += byte;
-    } else if (b < 0xA0) {
-      const std::uint16_t c = kHighControls[b - 0x80];
-      if (c == 0) {
-        out += kReplacement;
-      } else {
-        AppendUtf8(out, c);
-      }
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    // The profile text layer's table; the five unassigned bytes, which it
+    // keeps as C1 controls, have no place in a page or a drawing.
+    const char32_t cp = profile::ToUnicode(bytes[i]);
+    if (cp >= 0x80 && cp < 0xA0) {
+      out += kReplacement;
     } else {
-      AppendUtf8(out, b);
+      profile::AppendEncoded(out, bytes.substr(i, 1), profile::Encoding::Utf8);
     }
   }
   return out;
