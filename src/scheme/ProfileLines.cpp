@@ -1,6 +1,7 @@
 #include "scheme/ProfileLines.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <random>
 
@@ -23,18 +24,71 @@ std::string_view CutAtNul(std::string_view s) {
   return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
-// FNV-1a.
+namespace {
+
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Eight bytes of text as a number whose lowest byte is the first of them.
+std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The high bit of each byte of the word that is c. Only the lowest one is
+// sure: a match can borrow a false one into a byte above it, never below.
+constexpr std::uint64_t BytesOf(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The high bit of each byte of the word below n (at most 0x80); only the
+// lowest one is sure, as above.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char n) {
+  return (word - kOnes * n) & ~word & kHighs;
+}
+
+// FoldCase on each of the eight bytes: "A" to "Z" gain 0x20, nothing else changes.
+constexpr std::uint64_t FoldWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighs;  // no carry between bytes below
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  return word | ((fromA & ~pastZ & ~word & kHighs) >> 2);
+}
+
+constexpr std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+}  // namespace
+
+// Eight folded bytes a step, each step mixed in by multiplication; the last
+// mix spreads every byte over the high bits, which an index keeps.
 std::uint64_t HashFolded(std::string_view s) {
   static const std::uint64_t seed = [] {
     std::random_device device;
-    return 14695981039346656037ull ^ (std::uint64_t{device()} << 32 | device());
+    return std::uint64_t{device()} << 32 | device();
   }();
-  std::uint64_t h = seed;
-  for (const char c : s) {
-    h ^= static_cast<unsigned char>(FoldCase(c));
-    h *= 1099511628211ull;
+  std::uint64_t h = seed ^ (s.size() * 0x9E3779B97F4A7C15ull);
+  std::size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) h = (h ^ FoldWord(LoadWord(s.data() + at))) * 0xFF51AFD7ED558CCDull;
+  if (at < s.size()) {
+    // The last eight bytes, overlapping the word before; the size is in the seed.
+    std::uint64_t last = 0;
+    if (s.size() >= 8) {
+      last = LoadWord(s.data() + s.size() - 8);
+    } else {
+      for (std::size_t k = 0; k < s.size(); ++k) last |= std::uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
+    }
+    h = (h ^ FoldWord(last)) * 0xFF51AFD7ED558CCDull;
   }
-  return h;
+  return Mix(h);
 }
 
 std::string_view Unquote(std::string_view s) {
@@ -72,26 +126,21 @@ std::size_t FindBreak(std::string_view text, std::size_t pos) {
   return text.size();
 }
 
-}  // namespace
-
-Line LineAt(std::string_view text, std::size_t begin) {
-  Line line{begin, FindBreak(text, begin), 0};
-  line.next = line.end;
+// The line from begin to its break (or the end of the text) at end.
+Line LineEndingAt(std::string_view text, std::size_t begin, std::size_t end) {
+  Line line{begin, end, end};
   if (line.next < text.size()) {
     line.next += text[line.next] == '\r' && line.next + 1 < text.size() && text[line.next + 1] == '\n' ? 2 : 1;
   }
   return line;
 }
 
-std::size_t FollowingLine(std::string_view text, const Line& line) {
-  std::size_t pos = line.next;
-  while (pos < text.size() && IsBreak(text[pos])) ++pos;
-  return pos;
-}
 
-ParsedLine Parse(std::string_view text, const Line& line) {
+// What the rules make of a line whose first NUL (or its end) is at cut and
+// whose first "=" before it is at eq (npos: none). Text offsets.
+ParsedLine ParseMarked(std::string_view text, const Line& line, std::size_t cut, std::size_t eq) {
   // A NUL ends the line as far as the rules are concerned.
-  const std::string_view s = CutAtNul(text.substr(line.begin, line.end - line.begin));
+  const std::string_view s = text.substr(line.begin, cut - line.begin);
   std::size_t first = 0;
   while (first < s.size() && IsBlank(s[first])) ++first;
   if (first == s.size()) return {LineKind::Blank, {}, {}, 0};
@@ -101,15 +150,69 @@ ParsedLine Parse(std::string_view text, const Line& line) {
       return {LineKind::Header, Trim(s.substr(first + 1, close - first - 1)), {}, 0};
     }
   }
-  const auto eq = s.find('=');
   if (eq == std::string_view::npos) {
     const std::string_view name = Trim(s.substr(first));
     return {LineKind::NameOnly, name, {}, line.begin + first + name.size()};
   }
+  eq -= line.begin;
   std::size_t nameEnd = eq;
   while (nameEnd > first && IsBlank(s[nameEnd - 1])) --nameEnd;
   return {LineKind::Key, s.substr(first, nameEnd - first), Trim(s.substr(eq + 1)),
           line.begin + nameEnd};
+}
+
+}  // namespace
+
+Line LineAt(std::string_view text, std::size_t begin) { return LineEndingAt(text, begin, FindBreak(text, begin)); }
+
+std::size_t FollowingLine(std::string_view text, const Line& line) {
+  std::size_t pos = line.next;
+  while (pos < text.size() && IsBreak(text[pos])) ++pos;
+  return pos;
+}
+
+ParsedLine Parse(std::string_view text, const Line& line) {
+  const std::string_view s = CutAtNul(text.substr(line.begin, line.end - line.begin));
+  const auto eq = s.find('=');
+  return ParseMarked(text, line, line.begin + s.size(),
+                     eq == std::string_view::npos ? eq : line.begin + eq);
+}
+
+ScannedLine ScanLine(std::string_view text, std::size_t begin) {
+  // Stops at bytes below 0x0E, which CR, LF and NUL are (the rarer control
+  // bytes among them are passed over), and at the first "=" until a NUL ends
+  // what the rules see.
+  constexpr auto kNone = std::string_view::npos;
+  std::size_t end = text.size();
+  std::size_t cut = kNone;
+  std::size_t eq = kNone;
+  for (std::size_t pos = begin; pos < text.size();) {
+    const bool wantEq = eq == kNone && cut == kNone;
+    std::size_t stop = text.size();
+    for (; pos + 8 <= text.size(); pos += 8) {
+      const std::uint64_t word = LoadWord(text.data() + pos);
+      const std::uint64_t hits = BytesBelow(word, 0x0E) | (wantEq ? BytesOf(word, '=') : 0);
+      if (hits != 0) {
+        stop = pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+        break;
+      }
+    }
+    if (stop == text.size()) {
+      while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x0E && !(wantEq && text[pos] == '=')) {
+        ++pos;
+      }
+      stop = pos;
+    }
+    if (stop == text.size() || IsBreak(text[stop])) {
+      end = stop;
+      break;
+    }
+    if (text[stop] == '\0' && cut == kNone) cut = stop;
+    if (text[stop] == '=') eq = stop;  // a stop only while wanted
+    pos = stop + 1;
+  }
+  const Line line = LineEndingAt(text, begin, end);
+  return {line, ParseMarked(text, line, cut == kNone ? end : cut, eq)};
 }
 
 }  // namespace scheme::profile

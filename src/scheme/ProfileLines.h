@@ -107,14 +107,24 @@ struct ParsedLine {
 // What the rules make of one line.
 [[nodiscard]] ParsedLine Parse(std::string_view text, const Line& line);
 
+struct ScannedLine {
+  Line line;
+  ParsedLine parsed;
+};
+
+// LineAt and Parse in one pass over the line, for the reader's loop: it looks
+// at each byte once, eight at a time, where the two of them search the line
+// for its break, a NUL and "=" one after the other.
+[[nodiscard]] ScannedLine ScanLine(std::string_view text, std::size_t begin);
+
 // The reader's loop: visit(line, parsed) for each line from begin on, until
 // it returns false or the text ends.
 template <typename Visit>
 void ForEachLine(std::string_view text, std::size_t begin, Visit visit) {
   for (std::size_t pos = begin; pos < text.size();) {
-    const Line line = LineAt(text, pos);
-    if (!visit(line, Parse(text, line))) return;
-    pos = FollowingLine(text, line);
+    const ScannedLine scanned = ScanLine(text, pos);
+    if (!visit(scanned.line, scanned.parsed)) return;
+    pos = FollowingLine(text, scanned.line);
   }
 }
 
