@@ -109,7 +109,8 @@ struct ProfileDocument::Impl {
     std::size_t lineEnd = 0;
   };
 
-  std::string raw;
+  std::string owned;         // the bytes, unless the caller keeps them
+  std::string_view raw;      // the file's bytes as on disk
   std::string_view rawText;  // raw less a stray last byte of a UTF-16 file, which stays last
   Encoding encoding = Encoding::Ansi;
   std::size_t bomSize = 0;
@@ -124,7 +125,11 @@ struct ProfileDocument::Impl {
   std::map<std::size_t, Rewrite> rewrites;                     // raw offset -> rewritten tail
   std::vector<AddedSection> addedSections;
 
-  explicit Impl(std::string bytes) : raw(std::move(bytes)) {
+  explicit Impl(std::string bytes) : owned(std::move(bytes)), raw(owned) {
+    Decode();
+    IndexHeaders();
+  }
+  explicit Impl(std::string_view borrowed) : raw(borrowed) {
     Decode();
     IndexHeaders();
   }
@@ -319,8 +324,8 @@ struct ProfileDocument::Impl {
         // Compared as stored, so that a character Windows-1252 lacks is no "?" here.
         const std::size_t valueBegin = RawOffset(found->valueBegin);
         const std::size_t valueEnd = RawOffset(found->valueBegin + found->value.size());
-        const std::string_view stored = std::string_view(raw).substr(valueBegin, valueEnd - valueBegin);
-        const std::string_view tail = std::string_view(raw).substr(rawStart, rawEnd - rawStart);
+        const std::string_view stored = raw.substr(valueBegin, valueEnd - valueBegin);
+        const std::string_view tail = raw.substr(rawStart, rawEnd - rawStart);
         if (stored == Encoded(v) || tail == Encoded("=" + v)) return false;
       }
       // Indentation and the name's spelling stay; "=value" replaces the rest of the line.
@@ -340,7 +345,7 @@ struct ProfileDocument::Impl {
     bool atLineStart = true;
     auto copyTo = [&](std::size_t end) {
       if (end <= pos) return;
-      out.append(raw, pos, end - pos);
+      out.append(raw.substr(pos, end - pos));
       atLineStart = BreakEndsAt(end);
       pos = end;
     };
@@ -388,6 +393,10 @@ struct ProfileDocument::Impl {
 ProfileDocument::ProfileDocument() : ProfileDocument(std::string()) {}
 ProfileDocument::ProfileDocument(std::string fileBytes)
     : impl_(std::make_unique<Impl>(std::move(fileBytes))) {}
+ProfileDocument::ProfileDocument(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+ProfileDocument ProfileDocument::Over(std::string_view fileBytes) {
+  return ProfileDocument(std::make_unique<Impl>(fileBytes));
+}
 ProfileDocument::~ProfileDocument() = default;
 ProfileDocument::ProfileDocument(ProfileDocument&&) noexcept = default;
 ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = default;

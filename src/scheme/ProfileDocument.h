@@ -28,6 +28,9 @@ class ProfileDocument {
   ProfileDocument();
   // The raw bytes as on disk, byte-order mark included.
   explicit ProfileDocument(std::string fileBytes);
+  // The same without a copy, over bytes that the caller keeps, unchanged,
+  // for as long as the document lives.
+  static ProfileDocument Over(std::string_view fileBytes);
   ~ProfileDocument();
   ProfileDocument(ProfileDocument&&) noexcept;
   ProfileDocument& operator=(ProfileDocument&&) noexcept;
@@ -51,6 +54,7 @@ class ProfileDocument {
 
  private:
   struct Impl;
+  explicit ProfileDocument(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };
 

@@ -27,7 +27,7 @@ std::string SchemeName(std::string_view path) {
 
 void SaveScheme(const std::string& path, const ElementList& elements) {
   RewriteProfileFile(path, [&elements](const std::string& current) -> std::optional<std::string> {
-    ProfileDocument document(current);
+    ProfileDocument document = ProfileDocument::Over(current);
     bool changed = false;
     for (const TreeElement& element : elements) {
       changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;

@@ -298,6 +298,18 @@ TEST_P(WriteRule, LeavesTheseBytes) {
   EXPECT_EQ(document.Bytes(), c.expected);
 }
 
+// A save works on the bytes it read, without a copy of them.
+TEST_P(WriteRule, LeavesTheseBytesOverBorrowedBytes) {
+  const WriteCase& c = GetParam();
+  const std::string kept = c.file;
+  ProfileDocument document = ProfileDocument::Over(kept);
+  for (const Write& w : c.writes) {
+    EXPECT_EQ(document.WriteString(w.section, w.key, w.value), w.changes) << w.section << "/" << w.key;
+  }
+  EXPECT_EQ(document.Bytes(), c.expected);
+  EXPECT_EQ(kept, c.file);
+}
+
 // What a document answers after writes is what its bytes answer when read anew.
 TEST_P(WriteRule, ReadsLikeItsOwnBytes) {
   const WriteCase& c = GetParam();
