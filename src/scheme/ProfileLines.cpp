@@ -178,41 +178,50 @@ ParsedLine Parse(std::string_view text, const Line& line) {
                      eq == std::string_view::npos ? eq : line.begin + eq);
 }
 
+namespace {
+
+// The first byte from pos on that is below 0x0E (CR, LF and NUL are) or, with
+// kEquals, "="; the end of the text when there is none.
+template <bool kEquals>
+std::size_t NextStop(std::string_view text, std::size_t pos) {
+  for (; pos + 8 <= text.size(); pos += 8) {
+    const std::uint64_t word = LoadWord(text.data() + pos);
+    const std::uint64_t hits = BytesBelow(word, 0x0E) | (kEquals ? BytesOf(word, '=') : 0);
+    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x0E && !(kEquals && text[pos] == '=')) ++pos;
+  return pos;
+}
+
+// The next stop that is CR, LF, NUL or (with kEquals) "=", past the rarer
+// control bytes.
+template <bool kEquals>
+std::size_t NextMark(std::string_view text, std::size_t pos) {
+  pos = NextStop<kEquals>(text, pos);
+  while (pos < text.size() && !IsBreak(text[pos]) && text[pos] != '\0' && text[pos] != '=') {
+    pos = NextStop<kEquals>(text, pos + 1);
+  }
+  return pos;
+}
+
+}  // namespace
+
 ScannedLine ScanLine(std::string_view text, std::size_t begin) {
-  // Stops at bytes below 0x0E, which CR, LF and NUL are (the rarer control
-  // bytes among them are passed over), and at the first "=" until a NUL ends
-  // what the rules see.
-  constexpr auto kNone = std::string_view::npos;
-  std::size_t end = text.size();
-  std::size_t cut = kNone;
-  std::size_t eq = kNone;
-  for (std::size_t pos = begin; pos < text.size();) {
-    const bool wantEq = eq == kNone && cut == kNone;
-    std::size_t stop = text.size();
-    for (; pos + 8 <= text.size(); pos += 8) {
-      const std::uint64_t word = LoadWord(text.data() + pos);
-      const std::uint64_t hits = BytesBelow(word, 0x0E) | (wantEq ? BytesOf(word, '=') : 0);
-      if (hits != 0) {
-        stop = pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-        break;
-      }
-    }
-    if (stop == text.size()) {
-      while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x0E && !(wantEq && text[pos] == '=')) {
-        ++pos;
-      }
-      stop = pos;
-    }
-    if (stop == text.size() || IsBreak(text[stop])) {
-      end = stop;
-      break;
-    }
-    if (text[stop] == '\0' && cut == kNone) cut = stop;
-    if (text[stop] == '=') eq = stop;  // a stop only while wanted
-    pos = stop + 1;
+  // The first "=", then the first NUL, which ends what the rules see, then
+  // the break; each search goes on from where the one before stopped.
+  std::size_t eq = std::string_view::npos;
+  std::size_t cut = std::string_view::npos;
+  std::size_t end = NextMark<true>(text, begin);
+  if (end < text.size() && text[end] == '=') {
+    eq = end;
+    end = NextMark<false>(text, end + 1);
+  }
+  if (end < text.size() && text[end] == '\0') {
+    cut = end;
+    end = FindBreak(text, end + 1);
   }
   const Line line = LineEndingAt(text, begin, end);
-  return {line, ParseMarked(text, line, cut == kNone ? end : cut, eq)};
+  return {line, ParseMarked(text, line, cut == std::string_view::npos ? end : cut, eq)};
 }
 
 }  // namespace scheme::profile
