@@ -75,7 +75,7 @@ void WriteExport(const QString& path, const scheme::ElementList& elements, const
   try {
     // The same safe replace as a scheme save: links, owner, mode and ACL kept.
     scheme::RewriteProfileFile(NativePath(path),
-                               [&bytes](const std::string&) { return std::optional(bytes); });
+                               [&bytes](std::string_view) { return std::optional(bytes); });
   } catch (const scheme::WriteError&) {
     // The model's message carries the path as bytes; show it as the user gave it.
     throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));

@@ -16,6 +16,15 @@
 #include "scheme/Errors.h"
 
 namespace scheme {
+
+void FileBytes::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+  std::copy_n(data_.get(), size_, grown.get());
+  data_ = std::move(grown);
+  capacity_ = capacity;
+}
+
 namespace {
 
 [[noreturn]] void Refuse(const std::string& path) { throw WriteError("Unable to write to " + path); }
@@ -82,25 +91,22 @@ std::string Reason(int error) {
 // then grows with what was read. Once the limit is reached, one small read
 // past it tells a file of exactly the limit from a larger one; it is 8 bytes,
 // not 1, because some kernel files take only whole records.
-int ReadAll(int fd, std::string& bytes, off_t sizeHint) {
-  bytes.clear();
+int ReadAll(int fd, FileBytes& bytes, off_t sizeHint) {
+  bytes.SetSize(0);
   if (sizeHint > 0 && static_cast<std::uintmax_t>(sizeHint) < kMaxProfileBytes) {
-    bytes.resize(static_cast<std::size_t>(sizeHint) + 1);  // the one byte more sees the end at once
+    bytes.Reserve(static_cast<std::size_t>(sizeHint) + 1);  // the one byte more sees the end at once
   }
-  std::size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) {
+    const std::size_t got = bytes.Size();
+    if (got == bytes.Capacity()) {
       if (got == kMaxProfileBytes) break;
-      bytes.resize(std::min(std::max<std::size_t>(65536, 2 * got), kMaxProfileBytes));
+      bytes.Reserve(std::min(std::max<std::size_t>(65536, 2 * got), kMaxProfileBytes));
     }
-    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    const ssize_t n = ::read(fd, bytes.Data() + got, bytes.Capacity() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
-    if (n == 0) {
-      bytes.resize(got);
-      return 0;
-    }
-    got += static_cast<std::size_t>(n);
+    if (n == 0) return 0;
+    bytes.SetSize(got + static_cast<std::size_t>(n));
   }
   for (;;) {
     char past[8];
@@ -236,7 +242,7 @@ bool ReplaceByRename(const std::string& path, const struct stat& st, int fd, std
 // Write in place through the descriptor: all or nothing unless the process is
 // killed or the machine stops mid-write, which the old bytes (kept in memory)
 // cannot then repair. Any failing step puts the old bytes back and refuses.
-void WriteInPlace(const std::string& path, int fd, const std::string& old, std::string_view bytes) {
+void WriteInPlace(const std::string& path, int fd, std::string_view old, std::string_view bytes) {
   const auto differ = std::mismatch(old.begin(), old.end(), bytes.begin(), bytes.end());
   const std::size_t from = static_cast<std::size_t>(differ.first - old.begin());
   std::size_t written = 0;
@@ -251,7 +257,7 @@ void WriteInPlace(const std::string& path, int fd, const std::string& old, std::
   const std::size_t end = resized ? old.size() : std::min(old.size(), from + written);
   if (end > from) {
     [[maybe_unused]] const int restored =
-        WriteAllAt(fd, std::string_view(old).substr(from, end - from), static_cast<off_t>(from));
+        WriteAllAt(fd, old.substr(from, end - from), static_cast<off_t>(from));
   }
   if (resized || from + written > old.size()) {
     [[maybe_unused]] const int cut = ::ftruncate(fd, static_cast<off_t>(old.size()));
@@ -263,7 +269,7 @@ void WriteInPlace(const std::string& path, int fd, const std::string& old, std::
 // A file that is not there yet: made whole beside its place and moved in
 // without replacing anything that appeared meanwhile.
 void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
-  const auto bytes = rewrite(std::string());
+  const auto bytes = rewrite(std::string_view());
   if (!bytes) {
     // Nothing to write; the folder must take a new file all the same.
     if (::access(DirName(path).c_str(), W_OK | X_OK) != 0) Refuse(path);
@@ -276,9 +282,9 @@ void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
     Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, mode));
     struct stat st {};
     if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) Refuse(path);
-    std::string old;
+    FileBytes old;
     if (ReadAll(fd.get(), old, st.st_size) != 0) Refuse(path);
-    WriteInPlace(path, fd.get(), old, *bytes);
+    WriteInPlace(path, fd.get(), old.View(), *bytes);
     return;
   }
   std::string temp = TemporaryName(path);
@@ -288,7 +294,7 @@ void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
     Descriptor fd(::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (fd.get() < 0) Refuse(path);
     try {
-      WriteInPlace(path, fd.get(), std::string(), *bytes);
+      WriteInPlace(path, fd.get(), std::string_view(), *bytes);
     } catch (const WriteError&) {
       ::unlink(path.c_str());
       throw;
@@ -312,7 +318,7 @@ void CreateFile(const std::string& path, const ProfileRewrite& rewrite) {
 
 }  // namespace
 
-std::optional<std::string> ReadProfileBytes(const std::string& path) {
+std::optional<FileBytes> ReadProfileBytes(const std::string& path) {
   // Checked before opening too, so that no device or FIFO is ever opened.
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
@@ -327,7 +333,7 @@ std::optional<std::string> ReadProfileBytes(const std::string& path) {
   }
   if (::fstat(fd.get(), &st) != 0) throw ReadError(path, Reason(errno));
   if (!S_ISREG(st.st_mode)) throw ReadError(path, Reason(kNotRegular));
-  std::string bytes;
+  FileBytes bytes;
   if (const int error = ReadAll(fd.get(), bytes, st.st_size); error != 0) throw ReadError(path, Reason(error));
   return bytes;
 }
@@ -348,15 +354,16 @@ void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) 
     Refuse(path);
   }
   // A file that cannot be read whole is never replaced by what little was read.
-  std::string old;
+  FileBytes old;
   if (ReadAll(fd.get(), old, st.st_size) != 0) Refuse(path);
-  const auto bytes = rewrite(old);
+  const auto bytes = rewrite(old.View());
   if (!bytes) return;
-  if (!ReplaceByRename(path, st, fd.get(), *bytes)) WriteInPlace(path, fd.get(), old, *bytes);
+  if (!ReplaceByRename(path, st, fd.get(), *bytes)) WriteInPlace(path, fd.get(), old.View(), *bytes);
 }
 
-ProfileFile::ProfileFile(std::string path)
-    : path_(std::move(path)), document_(ReadProfileBytes(path_).value_or(std::string())) {}
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path)) {
+  if (const auto bytes = ReadProfileBytes(path_)) document_ = ProfileDocument(std::string(bytes->View()));
+}
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view defaultValue) const {
@@ -368,7 +375,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key,
   ProfileDocument changed(document_.Bytes());
   const bool changes = changed.WriteString(section, key, value);
   // A read-only file refuses even a write that changes nothing.
-  RewriteProfileFile(path_, [&](const std::string&) -> std::optional<std::string> {
+  RewriteProfileFile(path_, [&](std::string_view) -> std::optional<std::string> {
     if (!changes) return std::nullopt;
     return changed.Bytes();
   });

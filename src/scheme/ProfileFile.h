@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,25 @@ namespace scheme {
 // A scheme is a few kilobytes; anything larger than this is not one, and
 // reading it would only freeze the window.
 inline constexpr std::size_t kMaxProfileBytes = std::size_t{64} * 1024 * 1024;
+
+// A file's bytes as read. Unlike a std::string it is not cleared before a
+// read fills it, which for a large file would cost a third of the read.
+class FileBytes {
+ public:
+  [[nodiscard]] std::string_view View() const { return {data_.get(), size_}; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
+  [[nodiscard]] std::size_t Capacity() const { return capacity_; }
+  [[nodiscard]] char* Data() { return data_.get(); }
+  // Room for capacity bytes: the first Size() are kept, the rest is unset.
+  void Reserve(std::size_t capacity);
+  // At most Capacity().
+  void SetSize(std::size_t size) { size_ = size; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
 
 class ProfileFile {
  public:
@@ -46,11 +66,11 @@ class ProfileFile {
 // ReadError for anything else: a folder, FIFO or device (never opened), no
 // read permission, a read error, a file held by another program, or more
 // than kMaxProfileBytes (however large the file says it is). Never blocks.
-[[nodiscard]] std::optional<std::string> ReadProfileBytes(const std::string& path);
+[[nodiscard]] std::optional<FileBytes> ReadProfileBytes(const std::string& path);
 
 // Gets the file's current bytes (empty for a missing file) and returns its
 // new bytes, or nothing to leave the file as it is.
-using ProfileRewrite = std::function<std::optional<std::string>(const std::string& current)>;
+using ProfileRewrite = std::function<std::optional<std::string>(std::string_view current)>;
 
 // Rewrites the file at path: links are followed by the kernel, and only the
 // very file that was opened is written. A link planted by another user in a

@@ -26,7 +26,7 @@ std::string SchemeName(std::string_view path) {
 }
 
 void SaveScheme(const std::string& path, const ElementList& elements) {
-  RewriteProfileFile(path, [&elements](const std::string& current) -> std::optional<std::string> {
+  RewriteProfileFile(path, [&elements](std::string_view current) -> std::optional<std::string> {
     ProfileDocument document = ProfileDocument::Over(current);
     bool changed = false;
     for (const TreeElement& element : elements) {
@@ -40,10 +40,9 @@ void SaveScheme(const std::string& path, const ElementList& elements) {
 
 void LoadScheme(const std::string& path, ElementList& elements, MissingFile missing) {
   // Read and parsed whole before the first element changes.
-  std::optional<std::string> bytes = ReadProfileBytes(path);
+  const std::optional<FileBytes> bytes = ReadProfileBytes(path);
   if (!bytes && missing == MissingFile::kIsAnError) throw ReadError(path, "no such file");
-  const ProfileDocument file(bytes ? std::move(*bytes) : std::string());
-  bytes.reset();
+  const ProfileDocument file = ProfileDocument::Over(bytes ? bytes->View() : std::string_view());
   for (TreeElement& element : elements) {
     const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
     std::string hint = DecodeHint(file.ReadString(kHintData, element.name, FileForm(element.hint)));

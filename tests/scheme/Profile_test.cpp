@@ -591,7 +591,7 @@ TEST_P(RefusedWrite, ThrowsAndLeavesEverythingAsItWas) {
     if (file) {
       file->WriteString("S", "k", GetParam().value);
     } else {
-      RewriteProfileFile(path, [](const std::string&) { return std::optional<std::string>("[S]\r\nk=new\r\n"); });
+      RewriteProfileFile(path, [](std::string_view) { return std::optional<std::string>("[S]\r\nk=new\r\n"); });
     }
     ADD_FAILURE() << "the write went through";
   } catch (const WriteError& e) {
@@ -600,7 +600,9 @@ TEST_P(RefusedWrite, ThrowsAndLeavesEverythingAsItWas) {
   EXPECT_EQ(ReadBytes(path), before);
   EXPECT_EQ(ModeOf(path), modeBefore);
   EXPECT_EQ(dir_.EntryCount(), entries);  // no temporary file left, no folder made
-  if (file) EXPECT_EQ(file->ReadString("S", "k", "d"), readBefore);
+  if (file) {
+    EXPECT_EQ(file->ReadString("S", "k", "d"), readBefore);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileFile, RefusedWrite, testing::ValuesIn(kRefusals),
@@ -687,7 +689,20 @@ TEST(ReadProfileBytes, RegularFileReadWhole) {
   ScratchDir dir;
   const std::string bytes = "[S]\r\n\0\xFF"s + std::string(300000, 'x');
   WriteBytes(dir / "f.ini", bytes);
-  EXPECT_EQ(ReadProfileBytes(dir / "f.ini"), bytes);
+  const auto read = ReadProfileBytes(dir / "f.ini");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->View(), bytes);
+}
+
+// A file that says it is empty (procfs) is read in a growing buffer.
+TEST(FileBytes, GrowingKeepsWhatWasRead) {
+  FileBytes bytes;
+  bytes.Reserve(3);
+  std::copy_n("abc", 3, bytes.Data());
+  bytes.SetSize(3);
+  bytes.Reserve(70000);
+  EXPECT_GE(bytes.Capacity(), 70000u);
+  EXPECT_EQ(bytes.View(), "abc");
 }
 
 // The limit holds however large the file says it is; at the limit it still reads.
@@ -697,7 +712,7 @@ TEST(ReadProfileBytes, LimitCountsWhatIsRead) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxProfileBytes)), 0);
-  EXPECT_EQ(ReadProfileBytes(path)->size(), kMaxProfileBytes);
+  EXPECT_EQ(ReadProfileBytes(path)->Size(), kMaxProfileBytes);
   ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(kMaxProfileBytes + 1)), 0);
   ::close(fd);
   try {
