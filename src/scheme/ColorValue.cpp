@@ -100,7 +100,11 @@ std::string HexPair(std::int32_t n) {
 
 std::string HexForm(ColorValue v) {
   const Bgr c = Components(v);
-  return "#" + HexPair(c.red) + HexPair(c.green) + HexPair(c.blue);
+  std::string hex = "#";  // appended, not "#" + ..., which GCC 12 warns about in vain
+  hex += HexPair(c.red);
+  hex += HexPair(c.green);
+  hex += HexPair(c.blue);
+  return hex;
 }
 
 std::string DecimalForm(ColorValue v) { return std::to_string(v); }
