@@ -120,6 +120,8 @@ struct ProfileDocument::Impl {
   NameIndex headers;
 
   mutable ByName<SectionState> sections;  // filled on use
+  // The two used last, by the name they are kept under.
+  mutable std::array<std::pair<std::string_view, SectionState*>, 2> recent{};
   std::deque<NewLine> newLines;
   std::map<std::size_t, std::vector<std::size_t>> insertions;  // raw offset -> new lines, in order
   std::map<std::size_t, Rewrite> rewrites;                     // raw offset -> rewritten tail
@@ -172,8 +174,7 @@ struct ProfileDocument::Impl {
         open = text.find('[', open + 1);
         continue;
       }
-      const Line line = LineAt(text, begin);
-      const ParsedLine parsed = Parse(text, line);
+      const auto [line, parsed] = ScanLine(text, begin);
       if (parsed.kind == LineKind::Header) headers.Add(parsed.name, begin);
       open = text.find('[', line.end);
     }
@@ -203,6 +204,11 @@ struct ProfileDocument::Impl {
     return out;
   }
 
+  // Whether the file's bytes hold this text, in the file's encoding.
+  bool Holds(std::string_view stored, std::string_view text1252) const {
+    return encoding == Encoding::Ansi ? stored == text1252 : stored == Encoded(text1252);
+  }
+
   // Whether the raw bytes before rawEnd finish with a line break (or hold no text).
   bool BreakEndsAt(std::size_t rawEnd) const {
     if (rawEnd <= bomSize) return true;
@@ -220,11 +226,23 @@ struct ProfileDocument::Impl {
 
   // The first section of that name, its keys indexed on first use; null when missing.
   SectionState* Section(std::string_view name) const {
-    if (const auto it = sections.find(name); it != sections.end()) return &it->second;
+    // A scheme's reads and writes take turns between its two sections.
+    for (const auto& [known, state] : recent) {
+      if (state != nullptr && EqualFolded(known, name)) return state;
+    }
+    auto* const entry = SectionEntry(name);
+    if (entry == nullptr) return nullptr;
+    recent[1] = recent[0];
+    recent[0] = {entry->first, &entry->second};
+    return &entry->second;
+  }
+
+  ByName<SectionState>::value_type* SectionEntry(std::string_view name) const {
+    if (const auto it = sections.find(name); it != sections.end()) return &*it;
     std::optional<Line> header;
     headers.ForCandidates(name, [&](std::size_t begin) {
-      const Line line = LineAt(text, begin);
-      if (EqualFolded(Parse(text, line).name, name)) header = line;
+      const auto [line, parsed] = ScanLine(text, begin);
+      if (EqualFolded(parsed.name, name)) header = line;
       return header.has_value();
     });
     if (!header) return nullptr;
@@ -241,7 +259,7 @@ struct ProfileDocument::Impl {
     });
     state.keys.Finish();
     state.insertAt = last.next;
-    return &sections.emplace(std::string(name), std::move(state)).first->second;
+    return &*sections.emplace(std::string(name), std::move(state)).first;
   }
 
   enum class Lookup { Keys, KeysAndNameOnly };
@@ -251,8 +269,7 @@ struct ProfileDocument::Impl {
   std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name, Lookup lookup) const {
     std::optional<FoundKey> found;
     section.keys.ForCandidates(name, [&](std::size_t begin) {
-      const Line line = LineAt(text, begin);
-      const ParsedLine parsed = Parse(text, line);
+      const auto [line, parsed] = ScanLine(text, begin);
       if (!EqualFolded(parsed.name, name)) return false;
       if (parsed.kind == LineKind::NameOnly) {
         if (lookup == Lookup::Keys) return false;
@@ -326,7 +343,7 @@ struct ProfileDocument::Impl {
         const std::size_t valueEnd = RawOffset(found->valueBegin + found->value.size());
         const std::string_view stored = raw.substr(valueBegin, valueEnd - valueBegin);
         const std::string_view tail = raw.substr(rawStart, rawEnd - rawStart);
-        if (stored == Encoded(v) || tail == Encoded("=" + v)) return false;
+        if (Holds(stored, v) || Holds(tail, "=" + v)) return false;
       }
       // Indentation and the name's spelling stay; "=value" replaces the rest of the line.
       rewrites[rawStart] = Rewrite{rawEnd, std::move(v)};

@@ -112,9 +112,9 @@ struct ScannedLine {
   ParsedLine parsed;
 };
 
-// LineAt and Parse in one pass over the line, for the reader's loop: it looks
-// at each byte once, eight at a time, where the two of them search the line
-// for its break, a NUL and "=" one after the other.
+// LineAt and Parse in one pass over the line, which the document uses for
+// every line it reads: it looks at each byte once, eight at a time, where the
+// two of them state the rules plainly and search the line three times.
 [[nodiscard]] ScannedLine ScanLine(std::string_view text, std::size_t begin);
 
 // The reader's loop: visit(line, parsed) for each line from begin on, until
