@@ -290,7 +290,8 @@ struct ProfileDocument::Impl {
     return w.newLine != kNone ? newLines[w.newLine].value : rewrites.at(w.rewrite).value;
   }
 
-  std::string Read(std::string_view section, std::string_view key, std::string_view fallback) const {
+  // The key's value, or nothing when the section or key is missing.
+  std::optional<std::string> Read(std::string_view section, std::string_view key) const {
     const std::string_view k = Trim(CutAtNul(key));
     if (const SectionState* s = Section(Trim(CutAtNul(section)))) {
       if (const auto w = s->written.find(k); w != s->written.end()) {
@@ -298,7 +299,7 @@ struct ProfileDocument::Impl {
       }
       if (const auto found = FindKey(*s, k, Lookup::Keys)) return Clip(Unquote(found->value));
     }
-    return DefaultText(fallback);
+    return std::nullopt;
   }
 
   void AddLine(SectionState& s, std::string_view key, std::string value) {
@@ -420,7 +421,14 @@ ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = defaul
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const {
-  return impl_->Read(section, key, defaultValue);
+  std::optional<std::string> value = impl_->Read(section, key);
+  return value ? std::move(*value) : DefaultText(defaultValue);
+}
+
+std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
+                                        const std::function<std::string()>& makeDefault) const {
+  std::optional<std::string> value = impl_->Read(section, key);
+  return value ? std::move(*value) : DefaultText(makeDefault());
 }
 
 bool ProfileDocument::WriteString(std::string_view section, std::string_view key,

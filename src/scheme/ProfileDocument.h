@@ -16,6 +16,7 @@
 // Bytes(), so that a write costs no copy of the file.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ class ProfileDocument {
   // most 1023 bytes either way.
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        std::string_view defaultValue) const;
+  // The same with a default that is made only when it is needed.
+  [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
+                                       const std::function<std::string()>& makeDefault) const;
 
   // Stores the key's value, creating the section or key where needed. Returns
   // true when the file's bytes changed, false when the key already had it.

@@ -45,7 +45,8 @@ void LoadScheme(const std::string& path, ElementList& elements, MissingFile miss
   const ProfileDocument file = ProfileDocument::Over(bytes ? bytes->View() : std::string_view());
   for (TreeElement& element : elements) {
     const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
-    std::string hint = DecodeHint(file.ReadString(kHintData, element.name, FileForm(element.hint)));
+    std::string hint =
+        DecodeHint(file.ReadString(kHintData, element.name, [&element] { return FileForm(element.hint); }));
     element.color = color;
     element.hint = std::move(hint);
   }
