@@ -3,9 +3,11 @@
 // The second load must give the same 32 colours and 32 hints as the first:
 // whatever a file held, a save writes back what the window shows.
 //
-// Two things the file rules themselves change, and which are allowed for:
+// Three things the file rules themselves change, and which are allowed for:
 // - a hint is stored in its file form, and a value is read back cut to 1023
 //   bytes, so a hint without "|" comes back doubled (and then maybe cut);
+// - every read takes one pair of quotes off a value, so a hint whose file
+//   form is itself in quotes (from a file with two pairs) loses them;
 // - a colour of -2147483648 (from "$80000000") is written in decimal, which
 //   ParseInt rejects: the one value a save cannot write back. It is set to 0
 //   before the save and so skipped.
@@ -18,10 +20,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "FuzzCheck.h"
 #include "scheme/Errors.h"
 #include "scheme/HintText.h"
+#include "scheme/ProfileLines.h"
 #include "scheme/SchemeFile.h"
 #include "scheme/TreeElement.h"
 
@@ -86,7 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 0; i < scheme::kElementCount; ++i) {
     FUZZ_CHECK(second[i].color == first[i].color);
-    const std::string expected = scheme::DecodeHint(scheme::FileForm(first[i].hint).substr(0, kMaxRead));
+    // What a load reads of what the save wrote: trimmed, one pair of quotes off, cut.
+    const std::string written = scheme::FileForm(first[i].hint);
+    const std::string_view read = scheme::profile::Unquote(scheme::profile::Trim(written)).substr(0, kMaxRead);
+    const std::string expected = scheme::DecodeHint(read);
     FUZZ_CHECK_TEXT(second[i].hint, expected);
   }
   return 0;
