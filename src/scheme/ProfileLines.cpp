@@ -198,7 +198,7 @@ std::size_t NextStop(std::string_view text, std::size_t pos) {
 template <bool kEquals>
 std::size_t NextMark(std::string_view text, std::size_t pos) {
   pos = NextStop<kEquals>(text, pos);
-  while (pos < text.size() && !IsBreak(text[pos]) && text[pos] != '\0' && text[pos] != '=') {
+  while (pos < text.size() && !IsBreak(text[pos]) && text[pos] != '\0' && !(kEquals && text[pos] == '=')) {
     pos = NextStop<kEquals>(text, pos + 1);
   }
   return pos;
