@@ -316,21 +316,21 @@ struct ProfileDocument::Impl {
   bool Write(std::string_view section, std::string_view key, std::string_view value) {
     const std::string_view sec = Trim(CutAtNul(section));
     const std::string_view k = Trim(CutAtNul(key));
-    std::string v(TrimLeft(CutAtNul(value)));
+    const std::string_view v = TrimLeft(CutAtNul(value));  // copied only where it is kept
 
     SectionState* s = Section(sec);
     if (s == nullptr) {
       addedSections.push_back({std::string(sec), {}});
       s = &sections.emplace(std::string(sec), SectionState{}).first->second;
       s->added = addedSections.size() - 1;
-      AddLine(*s, k, std::move(v));
+      AddLine(*s, k, std::string(v));
       return true;
     }
     if (const auto w = s->written.find(k); w != s->written.end()) {
       std::string& current = WrittenValue(w->second);
       // The value as a later read of the file sees it, or the very same bytes.
       if (Trim(current) == v || current == v) return false;
-      current = std::move(v);
+      current = v;
       return true;
     }
     // A line without "=" before the key's line becomes the key's line: a
@@ -344,14 +344,14 @@ struct ProfileDocument::Impl {
         const std::size_t valueEnd = RawOffset(found->valueBegin + found->value.size());
         const std::string_view stored = raw.substr(valueBegin, valueEnd - valueBegin);
         const std::string_view tail = raw.substr(rawStart, rawEnd - rawStart);
-        if (Holds(stored, v) || Holds(tail, "=" + v)) return false;
+        if (Holds(stored, v) || Holds(tail, "=" + std::string(v))) return false;
       }
       // Indentation and the name's spelling stay; "=value" replaces the rest of the line.
-      rewrites[rawStart] = Rewrite{rawEnd, std::move(v)};
+      rewrites[rawStart] = Rewrite{rawEnd, std::string(v)};
       s->written.emplace(std::string(k), Written{kNone, rawStart});
       return true;
     }
-    AddLine(*s, k, std::move(v));
+    AddLine(*s, k, std::string(v));
     return true;
   }
 
