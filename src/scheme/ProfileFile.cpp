@@ -149,9 +149,7 @@ void SyncFolder(const std::string& dir) {
 // The kernel's protected-symlinks rule, applied here too because a kernel may
 // have it switched off: in a sticky world-writable folder (a shared /tmp) a
 // link is followed only when it belongs to the caller or to the folder's owner.
-bool IsPlantedLink(const std::string& path) {
-  struct stat link {};
-  if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+bool IsPlantedLink(const std::string& path, const struct stat& link) {
   struct stat folder {};
   if (::stat(DirName(path).c_str(), &folder) != 0) return true;
   const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
@@ -339,9 +337,15 @@ std::optional<FileBytes> ReadProfileBytes(const std::string& path) {
 }
 
 void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) {
-  if (path.empty() || path.back() == '/' || IsPlantedLink(path)) Refuse(path);
+  if (path.empty() || path.back() == '/') Refuse(path);
+  // One look at the entry, which for anything but a link is what stat says.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
+  int looked = ::lstat(path.c_str(), &st);
+  if (looked == 0 && S_ISLNK(st.st_mode)) {
+    if (IsPlantedLink(path, st)) Refuse(path);
+    looked = ::stat(path.c_str(), &st);
+  }
+  if (looked != 0) {
     // Only a missing file is an empty one; any other failure is a refusal.
     if (errno != ENOENT) Refuse(path);
     CreateFile(path, rewrite);
