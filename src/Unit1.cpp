@@ -608,8 +608,8 @@ void TForm1::SwitchFocusArea() {
 // --- Scheme files -----------------------------------------------------------
 
 void TForm1::SetSchemeCaption(const QString& path) {
-  setWindowTitle(QStringLiteral("Velorin - ") +
-                 QString::fromStdString(scheme::SchemeName(path.toStdString())));
+  schemeName_ = QString::fromStdString(scheme::SchemeName(path.toStdString()));
+  setWindowTitle(QStringLiteral("Velorin - ") + schemeName_);
 }
 
 bool TForm1::ToolbarButton971Click() {
@@ -674,13 +674,10 @@ std::pair<QString, QString> TForm1::SaveDialogStart() const {
 void TForm1::RunLoad() { Guard([this] { ToolbarButton972Click(); }); }
 
 void TForm1::ExportShortcutActivated() {
-  // The save dialog's folder; the scheme's name as the caption shows it.
+  // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
   const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
   if (!path) return;
-  const QString prefix = QStringLiteral("Velorin - ");
-  const QString caption = windowTitle();
-  const QString name = caption.startsWith(prefix) ? caption.mid(prefix.size()) : caption;
-  WriteExport(*path, elements_, name, ExportOptions{});
+  WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_, ExportOptions{});
 }
 
 QString TForm1::ExampleSchemeFolder() {

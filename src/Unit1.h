@@ -166,6 +166,7 @@ class TForm1 : public QWidget {
   QString lastSavePath_;
   QString lastOpenPath_;
   QString lastSchemeFolder_;  // of the scheme last loaded or saved
+  QString schemeName_;        // as the caption shows it; empty before the first load or save
   std::optional<scheme::ColorValue> copiedColor_;
   QString copiedText_;
   QPointer<QWidget> lastPanelFocus_;
