@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -124,12 +125,31 @@ TEST_P(ExampleScheme, MatchesItsReadmeTable) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ExampleScheme,
-                         testing::Values("King Scale.ini", "Queen Scale.ini",
-                                         "Prince Scale.ini", "Princess Scale.ini"),
+const char* const kExamples[] = {"King Scale.ini", "Queen Scale.ini", "Prince Scale.ini",
+                                 "Princess Scale.ini"};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ExampleScheme, testing::ValuesIn(kExamples),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param).substr(0, std::string(info.param).find(' '));
                          });
+
+// The README promises one value per colour name across the four scales: a
+// description written the same way twice has the same hex both times.
+TEST(ExampleSchemes, GiveOneNameOneValue) {
+  std::map<std::string, std::string> first_seen;  // description -> "hex (scheme, element)"
+  for (const char* file : kExamples) {
+    const std::string name = scheme::SchemeName(file);
+    for (const auto& row : TableRows(name)) {
+      ASSERT_GE(row.size(), 3U) << name;
+      const std::string where = " (" + name + ", " + row[0] + ")";
+      const auto [it, added] = first_seen.emplace(row[1], row[2] + where);
+      if (!added) {
+        EXPECT_EQ(it->second.substr(0, 7), row[2])
+            << '"' << row[1] << '"' << where << " differs from " << it->second;
+      }
+    }
+  }
+}
 
 struct ColourCase {
   const char* row;
