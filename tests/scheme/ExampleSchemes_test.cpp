@@ -1,14 +1,17 @@
 // The example schemes shipped in schemes/: each loads through the program's
-// own load, sets every element, carries the built-in hints, and is exactly what
-// a save of that scheme writes.
+// own load, sets every element, carries the built-in hints, is exactly what
+// a save of that scheme writes, and holds the colours its README table names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "scheme/ColorValue.h"
 #include "scheme/SchemeFile.h"
@@ -74,11 +77,79 @@ TEST_P(ExampleScheme, IsWhatASaveWrites) {
   EXPECT_EQ(written, ReadBytes(shipped));
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ExampleScheme,
-                         testing::Values("King Scale.ini", "Queen Scale.ini"),
+// The README table under "### <scheme name>": one row per element, its
+// cells trimmed. Stops at the next heading.
+std::vector<std::vector<std::string>> TableRows(const std::string& scheme_name) {
+  std::istringstream readme(ReadBytes(SchemePath("README.md")));
+  const std::string heading = "### " + scheme_name;
+  std::vector<std::vector<std::string>> rows;
+  bool in_section = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind('#', 0) == 0) {
+      if (in_section) break;
+      in_section = line == heading;
+      continue;
+    }
+    if (!in_section || line.rfind('|', 0) != 0) continue;
+    if (line.rfind("|---", 0) == 0 || line.rfind("| Element ", 0) == 0) continue;
+    std::vector<std::string> cells;
+    std::istringstream cols(line.substr(1));
+    for (std::string cell; std::getline(cols, cell, '|');) {
+      const auto first = cell.find_first_not_of(' ');
+      cells.push_back(first == std::string::npos
+                          ? std::string()
+                          : cell.substr(first, cell.find_last_not_of(' ') - first + 1));
+    }
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+// Row by row, each element once (in the tables' order, Kether to Path32),
+// with the hex the file holds, so the file and its documentation cannot
+// drift apart.
+TEST_P(ExampleScheme, MatchesItsReadmeTable) {
+  ElementList elements = scheme::DefaultElements();
+  scheme::LoadScheme(SchemePath(GetParam()), elements);
+  const auto rows = TableRows(scheme::SchemeName(GetParam()));
+  ASSERT_EQ(rows.size(), elements.size());
+  std::vector<bool> seen(elements.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    ASSERT_GE(rows[i].size(), 3U) << "row " << i;
+    const auto index = scheme::FindElement(elements, rows[i][0]);
+    ASSERT_TRUE(index) << "row " << i << " names no element: " << rows[i][0];
+    EXPECT_FALSE(seen[*index]) << rows[i][0] << " has two rows";
+    seen[*index] = true;
+    EXPECT_FALSE(rows[i][1].empty()) << rows[i][0] << " has no description";
+    EXPECT_EQ(rows[i][2], scheme::HexForm(elements[*index].color)) << rows[i][0];
+  }
+}
+
+const char* const kExamples[] = {"King Scale.ini", "Queen Scale.ini", "Prince Scale.ini",
+                                 "Princess Scale.ini"};
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ExampleScheme, testing::ValuesIn(kExamples),
                          [](const testing::TestParamInfo<const char*>& info) {
                            return std::string(info.param).substr(0, std::string(info.param).find(' '));
                          });
+
+// The README promises one value per colour name across the four scales: a
+// description written the same way twice has the same hex both times.
+TEST(ExampleSchemes, GiveOneNameOneValue) {
+  std::map<std::string, std::string> first_seen;  // description -> "hex (scheme, element)"
+  for (const char* file : kExamples) {
+    const std::string name = scheme::SchemeName(file);
+    for (const auto& row : TableRows(name)) {
+      ASSERT_GE(row.size(), 3U) << name;
+      const std::string where = " (" + name + ", " + row[0] + ")";
+      const auto [it, added] = first_seen.emplace(row[1], row[2] + where);
+      if (!added) {
+        EXPECT_EQ(it->second.substr(0, 7), row[2])
+            << '"' << row[1] << '"' << where << " differs from " << it->second;
+      }
+    }
+  }
+}
 
 struct ColourCase {
   const char* row;
@@ -110,7 +181,15 @@ INSTANTIATE_TEST_SUITE_P(
         ColourCase{"QueenTipharethGold", "Queen Scale.ini", "Tiphareth", "#FFD700"},
         ColourCase{"QueenMalkuthCitrine", "Queen Scale.ini", "Malkuth", "#E4D00A"},
         ColourCase{"QueenPath31Vermilion", "Queen Scale.ini", "Path31", "#E34234"},
-        ColourCase{"QueenChokmahGrey", "Queen Scale.ini", "Chokmah", "#808080"}),
+        ColourCase{"QueenChokmahGrey", "Queen Scale.ini", "Chokmah", "#808080"},
+        ColourCase{"PrinceChokmahBluePearlGrey", "Prince Scale.ini", "Chokmah", "#A7B5C6"},
+        ColourCase{"PrinceMalkuthCitrineQuarter", "Prince Scale.ini", "Malkuth", "#E4D00A"},
+        ColourCase{"PrincePath26BlueBlack", "Prince Scale.ini", "Path26", "#101A33"},
+        ColourCase{"PrincePath31ScarletGround", "Prince Scale.ini", "Path31", "#FF2400"},
+        ColourCase{"PrincessKetherWhiteGround", "Princess Scale.ini", "Kether", "#FFFFFF"},
+        ColourCase{"PrincessMalkuthBlackGround", "Princess Scale.ini", "Malkuth", "#0A0A0A"},
+        ColourCase{"PrincessPath14BrightRose", "Princess Scale.ini", "Path14", "#FF007F"},
+        ColourCase{"PrincessPath31VermilionGround", "Princess Scale.ini", "Path31", "#E34234"}),
     [](const testing::TestParamInfo<ColourCase>& info) { return std::string(info.param.row); });
 
 }  // namespace
