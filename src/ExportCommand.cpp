@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <cstring>
 
@@ -15,11 +14,11 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/Text.h"
 
+using widgets::NativePath;
+
 namespace {
 
 constexpr int kMaxScale = 8;
-
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
                      const QString& path) {
@@ -72,14 +71,11 @@ std::string ExportBytes(const QString& path, const scheme::ElementList& elements
 void WriteExport(const QString& path, const scheme::ElementList& elements, const QString& name,
                  const ExportOptions& options) {
   const std::string bytes = ExportBytes(path, elements, name, options);
-  try {
-    // The same safe replace as a scheme save: links, owner, mode and ACL kept.
+  // The same safe replace as a scheme save: links, owner, mode and ACL kept.
+  widgets::WithPathAsTyped(path, [&] {
     scheme::RewriteProfileFile(NativePath(path),
                                [&bytes](std::string_view) { return std::optional(bytes); });
-  } catch (const scheme::WriteError&) {
-    // The model's message carries the path as bytes; show it as the user gave it.
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
+  });
 }
 
 bool IsExportCommand(int argc, char** argv) {
@@ -101,10 +97,12 @@ int ExportScheme(const ExportRequest& request) {
       // A scheme that cannot be read, or is missing, is reported rather than
       // exported as the all-black scheme a missing file loads as.
       try {
-        scheme::LoadScheme(NativePath(request.scheme), elements, scheme::MissingFile::kIsAnError);
-      } catch (const scheme::ReadError& e) {
-        throw widgets::MessageError(QStringLiteral("Unable to read %1: %2.")
-                                        .arg(request.scheme, widgets::ToQString(e.Reason())));
+        widgets::WithPathAsTyped(request.scheme, [&] {
+          scheme::LoadScheme(NativePath(request.scheme), elements, scheme::MissingFile::kIsAnError);
+        });
+      } catch (const widgets::MessageError& e) {
+        // Said as a sentence, as the error box would.
+        throw widgets::MessageError(widgets::ErrorBoxText(e.Message()));
       }
       name = QString::fromStdString(scheme::SchemeName(request.scheme.toStdString()));
     }

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -25,7 +24,6 @@
 #include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
-#include "scheme/Errors.h"
 #include "scheme/HintText.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
@@ -46,6 +44,7 @@
 #include "widgets/WindowFont.h"
 #include "widgets/WindowShortcut.h"
 
+using widgets::NativePath;
 using widgets::ToBytes;
 using widgets::ToQString;
 using widgets::WindowFont;
@@ -85,9 +84,6 @@ QIcon CopyIcon() {
   return QIcon(pixmap);
 }
 
-// Paths are handed to the model in the file system's own encoding.
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // A folder the user may create files in. Permission bits count even for root,
 // as a save refuses a file without write permission even for root.
 bool FolderIsWritable(const QString& folder) {
@@ -102,17 +98,6 @@ QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();
-}
-
-// "#RRGGBB" as a colour, as the hex boxes and Ctrl+C put it on the clipboard.
-std::optional<scheme::ColorValue> ParseHexColor(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.size() != 7 || t.front() != QLatin1Char('#')) return std::nullopt;
-  bool ok = false;
-  const uint rgb = t.mid(1).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  return scheme::Compose(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                         static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 // The classic outer frame around the client area, for the moment before the
@@ -590,7 +575,7 @@ void TForm1::DiagramPaste() {
   if (copiedColor_ && text == copiedText_) {
     color = copiedColor_;
   } else {
-    color = ParseHexColor(text);
+    color = scheme::ParseHexForm(ToBytes(text));
   }
   if (!color) return;
   DropColor(currentShape_, *color);
@@ -619,13 +604,8 @@ bool TForm1::ToolbarButton971Click() {
   lastSavePath_ = *path;
   lastSchemeFolder_ = QFileInfo(*path).absolutePath();
   SetSchemeCaption(*path);
-  try {
-    scheme::SaveScheme(NativePath(*path), elements_);
-  } catch (const scheme::WriteError&) {
-    // The model's message carries the path as bytes; show it as the user typed it.
-    // A failed save keeps Modified, so the next close still asks.
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(*path));
-  }
+  // A failed save keeps Modified, so the next close still asks.
+  widgets::WithPathAsTyped(*path, [&] { scheme::SaveScheme(NativePath(*path), elements_); });
   modified_ = false;
   return true;
 }
@@ -638,12 +618,11 @@ void TForm1::ToolbarButton972Click() {
   SetSchemeCaption(*path);
   const scheme::ElementList before = elements_;
   try {
-    scheme::LoadScheme(NativePath(*path), elements_);
-  } catch (const scheme::ReadError& e) {
-    // Refused before any element changed: the window keeps its scheme, its
-    // selection and Modified. The path is shown as the user typed it.
-    throw widgets::MessageError(
-        QStringLiteral("Unable to read %1: %2").arg(*path, ToQString(e.Reason())));
+    widgets::WithPathAsTyped(*path, [&] { scheme::LoadScheme(NativePath(*path), elements_); });
+  } catch (const widgets::MessageError&) {
+    // A read refused before any element changed: the window keeps its
+    // scheme, its selection and Modified.
+    throw;
   } catch (...) {
     // Stopped midway (a malformed colour): the elements before it hold loaded
     // colours, a scheme that no file holds, so closing must ask.
