@@ -423,6 +423,18 @@ void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
   Panel1->RepaintElement(index);
 }
 
+void TForm1::Recolor(std::size_t index, scheme::ColorValue color) {
+  SetElementColor(index, color);
+  modified_ = true;
+}
+
+void TForm1::ReplaceScheme(const scheme::ElementList& elements) {
+  if (elements == elements_) return;
+  elements_ = elements;
+  Panel1->update();
+  modified_ = true;
+}
+
 // --- Hint display -----------------------------------------------------------
 
 void TForm1::ShowCurrentHint() {
@@ -452,10 +464,7 @@ void TForm1::ShowCurrentColor() {
 void TForm1::ApplyColorValues() {
   const scheme::ColorValue v =
       scheme::Compose(Edit1->number(), Edit2->number(), Edit3->number());
-  if (v != elements_[currentShape_].color) {
-    SetElementColor(currentShape_, v);
-    modified_ = true;
-  }
+  if (v != elements_[currentShape_].color) Recolor(currentShape_, v);
   ShowCurrentColor();
   UpDown1->setPosition(Edit1->number());
   UpDown2->setPosition(Edit2->number());
@@ -495,8 +504,7 @@ void TForm1::Button4Click() {
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
-  SetElementColor(currentShape_, widgets::ColorValueOf(*chosen));
-  modified_ = true;
+  Recolor(currentShape_, widgets::ColorValueOf(*chosen));
   ShowCurrentColor();
   ApplyColorValues();
 }
@@ -546,11 +554,10 @@ void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
 }
 
 void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
-  SetElementColor(target, color);
+  Recolor(target, color);
   currentShape_ = target;
   ShowCurrentColor();
   ApplyColorValues();
-  modified_ = true;
 }
 
 // --- Keyboard -----------------------------------------------------------------
@@ -612,13 +619,16 @@ bool TForm1::ToolbarButton971Click() {
 
 void TForm1::ToolbarButton972Click() {
   const auto path = dialogs_.OpenFileName(this, lastOpenPath_, ExampleSchemeFolder());
-  if (!path) return;
-  lastOpenPath_ = *path;
-  lastSchemeFolder_ = QFileInfo(*path).absolutePath();
-  SetSchemeCaption(*path);
-  const scheme::ElementList before = elements_;
+  if (path) LoadSchemeFile(*path);
+}
+
+void TForm1::LoadSchemeFile(const QString& path) {
+  lastOpenPath_ = path;
+  lastSchemeFolder_ = QFileInfo(path).absolutePath();
+  SetSchemeCaption(path);
+  scheme::ElementList loaded = elements_;
   try {
-    widgets::WithPathAsTyped(*path, [&] { scheme::LoadScheme(NativePath(*path), elements_); });
+    widgets::WithPathAsTyped(path, [&] { scheme::LoadScheme(NativePath(path), loaded); });
   } catch (const widgets::MessageError&) {
     // A read refused before any element changed: the window keeps its
     // scheme, its selection and Modified.
@@ -626,13 +636,10 @@ void TForm1::ToolbarButton972Click() {
   } catch (...) {
     // Stopped midway (a malformed colour): the elements before it hold loaded
     // colours, a scheme that no file holds, so closing must ask.
-    if (elements_ != before) {
-      modified_ = true;
-      Panel1->update();
-    }
+    ReplaceScheme(loaded);
     throw;
   }
-  Panel1->update();
+  ReplaceScheme(loaded);
   currentShape_ = scheme::kKether;
   ShowCurrentColor();
   ApplyColorValues();
@@ -649,8 +656,6 @@ std::pair<QString, QString> TForm1::SaveDialogStart() const {
   if (FolderIsWritable(last.absolutePath())) return {lastSavePath_, folder};
   return {QDir(folder).filePath(last.fileName()), folder};
 }
-
-void TForm1::RunLoad() { Guard([this] { ToolbarButton972Click(); }); }
 
 void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
