@@ -121,7 +121,8 @@ QList<QCommandLineOption> ExportCommandOptions() {
   return {
       {QStringLiteral("export"),
        QStringLiteral("Write the scheme (default: the built-in one) to OUTPUT, in the format "
-                      "its suffix names (.css, .html, .svg, .png, .gpl), and exit."),
+                      "its suffix names (%1), and exit.")
+           .arg(QString::fromLatin1(scheme::ExportSuffixList())),
        QStringLiteral("OUTPUT")},
       {QStringLiteral("scale"), QStringLiteral("Image pixels per diagram pixel for .png, 1 to 8."),
        QStringLiteral("N"), QStringLiteral("2")},

@@ -156,15 +156,25 @@ std::optional<ExportFormat> ExportFormatFor(std::string_view path) {
   const std::size_t dot = file.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   const std::string suffix = Lower(file.substr(dot));
-  if (suffix == ".css") return ExportFormat::Css;
-  if (suffix == ".html" || suffix == ".htm") return ExportFormat::Html;
-  if (suffix == ".svg") return ExportFormat::Svg;
-  if (suffix == ".png") return ExportFormat::Png;
-  if (suffix == ".gpl") return ExportFormat::Gpl;
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (suffix == row.suffix || (!row.alsoSuffix.empty() && suffix == row.alsoSuffix)) {
+      return row.format;
+    }
+  }
   return std::nullopt;
 }
 
-std::string_view ExportSuffixList() { return ".css, .html, .svg, .png, .gpl"; }
+std::string_view ExportSuffixList() {
+  static const std::string list = [] {
+    std::string out;
+    for (const ExportFormatRow& row : kExportFormats) {
+      if (!out.empty()) out += ", ";
+      out += row.suffix;
+    }
+    return out;
+  }();
+  return list;
+}
 
 std::string PaintedHex(ColorValue v) {
   const Rgb rgb = PaintedRgb(v);

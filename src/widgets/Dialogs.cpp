@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "scheme/Export.h"
+
 namespace widgets {
 namespace {
 
@@ -67,9 +69,12 @@ std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& p
 }
 
 QStringList ExportFilters() {
-  return {QStringLiteral("Style sheet (*.css)"), QStringLiteral("Web page (*.html)"),
-          QStringLiteral("SVG drawing (*.svg)"), QStringLiteral("PNG image (*.png)"),
-          QStringLiteral("GIMP palette (*.gpl)")};
+  QStringList filters;
+  for (const scheme::ExportFormatRow& row : scheme::kExportFormats) {
+    filters << QStringLiteral("%1 (*%2)").arg(QString::fromLatin1(row.description),
+                                               QString::fromLatin1(row.suffix));
+  }
+  return filters;
 }
 
 namespace {

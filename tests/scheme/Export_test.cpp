@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -40,6 +41,20 @@ INSTANTIATE_TEST_SUITE_P(
                     SuffixRow{"unknown", "tree.txt", std::nullopt},
                     SuffixRow{"empty", "", std::nullopt}),
     [](const auto& info) { return info.param.name; });
+
+// A row added to the format table is all it takes for its suffixes to be read.
+TEST(ExportFormatTable, EverySpellingOfARowNamesItsFormatInAnyCase) {
+  for (const scheme::ExportFormatRow& row : scheme::kExportFormats) {
+    EXPECT_NE(scheme::ExportSuffixList().find(row.suffix), std::string_view::npos) << row.suffix;
+    for (const std::string_view suffix : {row.suffix, row.alsoSuffix}) {
+      if (suffix.empty()) continue;
+      std::string upper(suffix);
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(scheme::ExportFormatFor("dir/tree" + std::string(suffix)), row.format) << suffix;
+      EXPECT_EQ(scheme::ExportFormatFor("TREE" + upper), row.format) << upper;
+    }
+  }
+}
 
 struct Utf8Row {
   std::string name;
