@@ -82,8 +82,7 @@ int main(int argc, char* argv[]) {
   app.setQuitOnLastWindowClosed(false);
   steps.Done("window icon");
 
-  widgets::QtDialogs qtDialogs;
-  CommandLineDialogs dialogs(qtDialogs);
+  widgets::QtDialogs dialogs;
   TForm1 form(dialogs);
   steps.Done("TForm1");
   TForm2 help;

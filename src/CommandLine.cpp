@@ -84,46 +84,13 @@ bool AsksForTextOnly(int argc, const char* const* argv) {
   return false;
 }
 
-std::optional<QString> CommandLineDialogs::SaveFileName(QWidget* parent, const QString& preset,
-                                                        const QString& folder) {
-  return inner_.SaveFileName(parent, preset, folder);
-}
-
-std::optional<QString> CommandLineDialogs::ExportFileName(QWidget* parent, const QString& folder) {
-  return inner_.ExportFileName(parent, folder);
-}
-
-std::optional<QString> CommandLineDialogs::OpenFileName(QWidget* parent, const QString& preset,
-                                                        const QString& folder) {
-  if (nextOpen_) {
-    std::optional<QString> answer = std::move(nextOpen_);
-    nextOpen_.reset();
-    return answer;
-  }
-  return inner_.OpenFileName(parent, preset, folder);
-}
-
-std::optional<QColor> CommandLineDialogs::Color(QWidget* parent, const QColor& initial) {
-  return inner_.Color(parent, initial);
-}
-
-widgets::Answer CommandLineDialogs::Confirm(QWidget* parent, const QString& text) {
-  return inner_.Confirm(parent, text);
-}
-
-void CommandLineDialogs::ShowError(QWidget* parent, const QString& title, const QString& text) {
-  inner_.ShowError(parent, title, text);
-}
-
-void LoadAtStart(TForm1& window, CommandLineDialogs& dialogs, const QString& scheme) {
+void LoadAtStart(TForm1& window, widgets::Dialogs& dialogs, const QString& scheme) {
   if (scheme.isEmpty()) return;
-  if (!QFileInfo::exists(scheme)) {
+  widgets::RunGuarded(dialogs, &window, [&] {
     // Loading it would turn every element black; the user did not pick it.
-    widgets::RunGuarded(dialogs, &window, [&] {
+    if (!QFileInfo::exists(scheme)) {
       throw widgets::MessageError(QStringLiteral("Unable to read %1: no such file.").arg(scheme));
-    });
-    return;
-  }
-  dialogs.AnswerNextOpen(scheme);
-  window.RunLoad();
+    }
+    window.LoadSchemeFile(scheme);
+  });
 }

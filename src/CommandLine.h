@@ -8,11 +8,12 @@
 
 #include <QString>
 #include <QStringList>
-#include <optional>
-
-#include "widgets/Dialogs.h"
 
 class TForm1;
+
+namespace widgets {
+class Dialogs;
+}
 
 struct CommandLine {
   enum class Action {
@@ -32,31 +33,8 @@ struct CommandLine {
 // needs no display and so no QApplication.
 [[nodiscard]] bool AsksForTextOnly(int argc, const char* const* argv);
 
-// The window's dialogs, with one difference: the open dialog can be answered
-// once beforehand, so that a scheme of the command line goes through the very
-// steps of Load. Everything else goes to the dialogs it wraps.
-class CommandLineDialogs final : public widgets::Dialogs {
- public:
-  explicit CommandLineDialogs(widgets::Dialogs& inner) : inner_(inner) {}
-
-  void AnswerNextOpen(const QString& path) { nextOpen_ = path; }
-
-  std::optional<QString> SaveFileName(QWidget* parent, const QString& preset,
-                                      const QString& folder) override;
-  std::optional<QString> ExportFileName(QWidget* parent, const QString& folder) override;
-  std::optional<QString> OpenFileName(QWidget* parent, const QString& preset,
-                                      const QString& folder) override;
-  std::optional<QColor> Color(QWidget* parent, const QColor& initial) override;
-  widgets::Answer Confirm(QWidget* parent, const QString& text) override;
-  void ShowError(QWidget* parent, const QString& title, const QString& text) override;
-
- private:
-  widgets::Dialogs& inner_;
-  std::optional<QString> nextOpen_;
-};
-
-// Loads the scheme of the command line into the window exactly as Load does,
-// as if the user had confirmed its path in the open dialog; its errors go to
-// the window's error box. A path that does not exist is reported instead of
-// loaded, since nobody picked it in a dialog. Call it once the window is shown.
-void LoadAtStart(TForm1& window, CommandLineDialogs& dialogs, const QString& scheme);
+// Loads the scheme of the command line into the window exactly as Load does
+// once its path is confirmed; its errors go to the error box of dialogs, the
+// window's. A path that does not exist is reported instead of loaded, since
+// nobody picked it in a dialog. Call it once the window is shown.
+void LoadAtStart(TForm1& window, widgets::Dialogs& dialogs, const QString& scheme);

@@ -1,48 +1,20 @@
 #include "ExportCommand.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFile>
 #include <cstdio>
 #include <cstring>
 
-#include "scheme/Errors.h"
 #include "scheme/Export.h"
-#include "scheme/ProfileFile.h"
 #include "scheme/SchemeFile.h"
-#include "widgets/DiagramPainter.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/Text.h"
+
+using widgets::NativePath;
 
 namespace {
 
 constexpr int kMaxScale = 8;
-
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
-std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
-                     const QString& path) {
-  const QImage image = widgets::DiagramImage(elements, options.scale, options.background);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (image.isNull() || !image.save(&buffer, "PNG")) {
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
-  return bytes.toStdString();
-}
-
-// The format the suffix names; an unknown suffix is refused with the known ones.
-scheme::ExportFormat FormatOf(const QString& path) {
-  const auto format = scheme::ExportFormatFor(NativePath(path));
-  if (!format) {
-    throw widgets::MessageError(
-        QStringLiteral("Unable to export to %1: the name must end in one of %2")
-            .arg(path, QString::fromLatin1(scheme::ExportSuffixList())));
-  }
-  return *format;
-}
 
 void PrintError(const QString& message) {
   const QByteArray line = QStringLiteral("velorin: %1\n").arg(message).toLocal8Bit();
@@ -50,37 +22,6 @@ void PrintError(const QString& message) {
 }
 
 }  // namespace
-
-std::string ExportBytes(const QString& path, const scheme::ElementList& elements,
-                        const QString& name, const ExportOptions& options) {
-  const std::string utf8Name = name.toStdString();
-  switch (FormatOf(path)) {
-    case scheme::ExportFormat::Css:
-      return scheme::ExportCss(elements, utf8Name);
-    case scheme::ExportFormat::Html:
-      return scheme::ExportHtml(elements, utf8Name);
-    case scheme::ExportFormat::Svg:
-      return scheme::ExportSvg(elements, utf8Name);
-    case scheme::ExportFormat::Gpl:
-      return scheme::ExportGpl(elements, utf8Name);
-    case scheme::ExportFormat::Png:
-      return PngBytes(elements, options, path);
-  }
-  return {};
-}
-
-void WriteExport(const QString& path, const scheme::ElementList& elements, const QString& name,
-                 const ExportOptions& options) {
-  const std::string bytes = ExportBytes(path, elements, name, options);
-  try {
-    // The same safe replace as a scheme save: links, owner, mode and ACL kept.
-    scheme::RewriteProfileFile(NativePath(path),
-                               [&bytes](std::string_view) { return std::optional(bytes); });
-  } catch (const scheme::WriteError&) {
-    // The model's message carries the path as bytes; show it as the user gave it.
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
-}
 
 bool IsExportCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -96,19 +37,22 @@ int ExportScheme(const ExportRequest& request) {
   try {
     scheme::ElementList elements = scheme::DefaultElements();
     QString name = QStringLiteral("Velorin");
-    FormatOf(request.output);  // before reading the scheme: a wrong name fails at once
+    // Before reading the scheme: a wrong name fails at once.
+    (void)widgets::ExportFormatOf(request.output);
     if (!request.scheme.isEmpty()) {
       // A scheme that cannot be read, or is missing, is reported rather than
       // exported as the all-black scheme a missing file loads as.
       try {
-        scheme::LoadScheme(NativePath(request.scheme), elements, scheme::MissingFile::kIsAnError);
-      } catch (const scheme::ReadError& e) {
-        throw widgets::MessageError(QStringLiteral("Unable to read %1: %2.")
-                                        .arg(request.scheme, widgets::ToQString(e.Reason())));
+        widgets::WithPathAsTyped(request.scheme, [&] {
+          scheme::LoadScheme(NativePath(request.scheme), elements, scheme::MissingFile::kIsAnError);
+        });
+      } catch (const widgets::MessageError& e) {
+        // Said as a sentence, as the error box would.
+        throw widgets::MessageError(widgets::ErrorBoxText(e.Message()));
       }
       name = QString::fromStdString(scheme::SchemeName(request.scheme.toStdString()));
     }
-    WriteExport(request.output, elements, name, request.options);
+    widgets::WriteExport(request.output, elements, name, request.options);
     return 0;
   } catch (const widgets::MessageError& e) {
     PrintError(e.Message());
@@ -123,7 +67,8 @@ QList<QCommandLineOption> ExportCommandOptions() {
   return {
       {QStringLiteral("export"),
        QStringLiteral("Write the scheme (default: the built-in one) to OUTPUT, in the format "
-                      "its suffix names (.css, .html, .svg, .png, .gpl), and exit."),
+                      "its suffix names (%1), and exit.")
+           .arg(QString::fromLatin1(scheme::ExportSuffixList())),
        QStringLiteral("OUTPUT")},
       {QStringLiteral("scale"), QStringLiteral("Image pixels per diagram pixel for .png, 1 to 8."),
        QStringLiteral("N"), QStringLiteral("2")},

@@ -50,8 +50,7 @@ int main(int argc, char* argv[]) {
   // The help window must not keep the program alive: the main window decides.
   app.setQuitOnLastWindowClosed(false);
 
-  widgets::QtDialogs qtDialogs;
-  CommandLineDialogs dialogs(qtDialogs);
+  widgets::QtDialogs dialogs;
   TForm1 Form1(dialogs);
   TForm2 Form2;
   Form1.SetHelpWindow(&Form2);

@@ -107,6 +107,23 @@ std::string HexForm(ColorValue v) {
   return hex;
 }
 
+std::optional<ColorValue> ParseHexForm(std::string_view text) noexcept {
+  constexpr std::string_view kBlanks = " \t\r\n\v\f";
+  const std::size_t first = text.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+  if (text.size() != 7 || text.front() != '#') return std::nullopt;
+  std::uint32_t rgb = 0;
+  for (const char c : text.substr(1)) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return std::nullopt;
+    rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
+  }
+  // Written red first; the value holds red in its low byte.
+  return Compose(static_cast<std::int32_t>(rgb & 0xFF), static_cast<std::int32_t>((rgb >> 8) & 0xFF),
+                 static_cast<std::int32_t>(rgb >> 16));
+}
+
 std::string DecimalForm(ColorValue v) { return std::to_string(v); }
 
 std::int32_t ParseInt(std::string_view text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,11 @@ struct Bgr {
 
 // "#" + HexPair(red) + HexPair(green) + HexPair(blue): the HTML form.
 [[nodiscard]] std::string HexForm(ColorValue v);
+
+// HexForm read back, as a hex box or a diagram copy puts it on the clipboard:
+// "#" and exactly six hex digits (either case), blanks around it allowed; none
+// for anything else.
+[[nodiscard]] std::optional<ColorValue> ParseHexForm(std::string_view text) noexcept;
 
 // The plain signed decimal written to a scheme file.
 [[nodiscard]] std::string DecimalForm(ColorValue v);

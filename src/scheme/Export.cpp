@@ -1,6 +1,5 @@
 #include "scheme/Export.h"
 
-#include <cstdint>
 #include <cstdio>
 
 #include "scheme/ProfileEncoding.h"
@@ -10,37 +9,16 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
-// Replaces what is not UTF-8 with U+FFFD and keeps the rest.
+// Replaces each byte that starts no character with U+FFFD and keeps the rest.
 std::string ValidUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    std::uint32_t c = 0;
-    std::uint32_t min = 0;
-    if (b < 0x80) {
-      out += text[i++];
-      continue;
-    }
-    if ((b & 0xE0) == 0xC0) {
-      length = 2, c = b & 0x1F, min = 0x80;
-    } else if ((b & 0xF0) == 0xE0) {
-      length = 3, c = b & 0x0F, min = 0x800;
-    } else if ((b & 0xF8) == 0xF0) {
-      length = 4, c = b & 0x07, min = 0x10000;
-    }
-    bool ok = length != 0 && i + length <= text.size();
-    for (std::size_t k = 1; ok && k < length; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + k]);
-      ok = (next & 0xC0) == 0x80;
-      c = (c << 6) | (next & 0x3F);
-    }
-    ok = ok && c >= min && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-    if (ok) {
-      out.append(text.substr(i, length));
-      i += length;
+    const profile::Utf8Sequence sequence = profile::DecodeUtf8Sequence(text, i);
+    if (sequence.code) {
+      out.append(text.substr(i, sequence.width));
+      i += sequence.width;
     } else {
       out += kReplacement;
       ++i;
@@ -178,15 +156,25 @@ std::optional<ExportFormat> ExportFormatFor(std::string_view path) {
   const std::size_t dot = file.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;
   const std::string suffix = Lower(file.substr(dot));
-  if (suffix == ".css") return ExportFormat::Css;
-  if (suffix == ".html" || suffix == ".htm") return ExportFormat::Html;
-  if (suffix == ".svg") return ExportFormat::Svg;
-  if (suffix == ".png") return ExportFormat::Png;
-  if (suffix == ".gpl") return ExportFormat::Gpl;
+  for (const ExportFormatRow& row : kExportFormats) {
+    if (suffix == row.suffix || (!row.alsoSuffix.empty() && suffix == row.alsoSuffix)) {
+      return row.format;
+    }
+  }
   return std::nullopt;
 }
 
-std::string_view ExportSuffixList() { return ".css, .html, .svg, .png, .gpl"; }
+std::string_view ExportSuffixList() {
+  static const std::string list = [] {
+    std::string out;
+    for (const ExportFormatRow& row : kExportFormats) {
+      if (!out.empty()) out += ", ";
+      out += row.suffix;
+    }
+    return out;
+  }();
+  return list;
+}
 
 std::string PaintedHex(ColorValue v) {
   const Rgb rgb = PaintedRgb(v);

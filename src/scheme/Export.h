@@ -9,6 +9,7 @@
 // sequences and control characters are replaced.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,10 +20,27 @@ namespace scheme {
 
 enum class ExportFormat { Css, Html, Svg, Png, Gpl };
 
+struct ExportFormatRow {
+  ExportFormat format;
+  std::string_view suffix;       // the one a dialog adds and messages list
+  std::string_view alsoSuffix;   // another spelling that names it too, or empty
+  std::string_view description;  // what a file dialog calls it
+};
+
+// Every format, in the order the export dialog and the messages list them.
+// Everything else about the formats' names is derived from this table.
+inline constexpr std::array<ExportFormatRow, 5> kExportFormats{{
+    {ExportFormat::Css, ".css", "", "Style sheet"},
+    {ExportFormat::Html, ".html", ".htm", "Web page"},
+    {ExportFormat::Svg, ".svg", "", "SVG drawing"},
+    {ExportFormat::Png, ".png", "", "PNG image"},
+    {ExportFormat::Gpl, ".gpl", "", "GIMP palette"},
+}};
+
 // The format named by the path's suffix (any letter case), or none.
 [[nodiscard]] std::optional<ExportFormat> ExportFormatFor(std::string_view path);
 
-// The suffixes, for messages: ".css, .html, .svg, .png, .gpl".
+// The table's suffixes joined by ", ", for messages.
 [[nodiscard]] std::string_view ExportSuffixList();
 
 // The drawing's size: the diagram panel's width, and down to the lowest

@@ -12,29 +12,8 @@ constexpr char32_t kHighCodes[32] = {
 };
 
 Decoded DecodeUtf8(std::string_view raw, std::size_t pos) {
-  const auto b0 = static_cast<unsigned char>(raw[pos]);
-  if (b0 < 0x80) return {static_cast<char>(b0), 1};
-  std::size_t width = 0;
-  char32_t cp = 0;
-  char32_t least = 0;
-  if ((b0 & 0xE0) == 0xC0) {
-    width = 2, cp = b0 & 0x1F, least = 0x80;
-  } else if ((b0 & 0xF0) == 0xE0) {
-    width = 3, cp = b0 & 0x0F, least = 0x800;
-  } else if ((b0 & 0xF8) == 0xF0) {
-    width = 4, cp = b0 & 0x07, least = 0x10000;
-  } else {
-    return {'?', 1};
-  }
-  if (raw.size() - pos < width) return {'?', 1};
-  for (std::size_t i = 1; i < width; ++i) {
-    const auto b = static_cast<unsigned char>(raw[pos + i]);
-    // A line break is never swallowed: it is no continuation byte.
-    if ((b & 0xC0) != 0x80) return {'?', 1};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {'?', width};
-  return {FromUnicode(cp), width};
+  const Utf8Sequence sequence = DecodeUtf8Sequence(raw, pos);
+  return {sequence.code ? FromUnicode(*sequence.code) : '?', sequence.width};
 }
 
 Decoded DecodeUtf16(std::string_view raw, std::size_t pos, bool bigEndian) {
@@ -75,6 +54,31 @@ void AppendUtf16(std::string& out, char32_t cp, bool bigEndian) {
 }
 
 }  // namespace
+
+Utf8Sequence DecodeUtf8Sequence(std::string_view text, std::size_t pos) {
+  const auto b0 = static_cast<unsigned char>(text[pos]);
+  if (b0 < 0x80) return {b0, 1};
+  std::size_t width = 0;
+  char32_t cp = 0;
+  char32_t least = 0;
+  if ((b0 & 0xE0) == 0xC0) {
+    width = 2, cp = b0 & 0x1F, least = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    width = 3, cp = b0 & 0x0F, least = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    width = 4, cp = b0 & 0x07, least = 0x10000;
+  } else {
+    return {std::nullopt, 1};
+  }
+  if (text.size() - pos < width) return {std::nullopt, 1};
+  for (std::size_t i = 1; i < width; ++i) {
+    const auto b = static_cast<unsigned char>(text[pos + i]);
+    if ((b & 0xC0) != 0x80) return {std::nullopt, 1};
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {std::nullopt, width};
+  return {cp, width};
+}
 
 ByteOrderMark DetectByteOrderMark(std::string_view raw) {
   if (raw.starts_with("\xEF\xBB\xBF")) return {Encoding::Utf8, 3};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,18 @@ struct ByteOrderMark {
 
 // The Windows-1252 byte of a code point, or "?" where it has none.
 [[nodiscard]] char FromUnicode(char32_t cp);
+
+// The UTF-8 sequence at pos, which is before the end of text: its code point,
+// or none where the bytes are no character. width is 1 where the lead byte is
+// no lead or a continuation is missing (so a line break is never swallowed),
+// the whole sequence where it is well formed but names no character (too
+// long a form, a surrogate, beyond U+10FFFF). Each caller picks its own
+// stand-in for none.
+struct Utf8Sequence {
+  std::optional<char32_t> code;
+  std::size_t width;
+};
+[[nodiscard]] Utf8Sequence DecodeUtf8Sequence(std::string_view text, std::size_t pos);
 
 struct Decoded {
   char byte;          // the character in Windows-1252

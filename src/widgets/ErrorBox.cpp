@@ -4,10 +4,21 @@
 #include <QFileInfo>
 #include <new>
 
+#include "scheme/Errors.h"
 #include "widgets/Dialogs.h"
 #include "widgets/Text.h"
 
 namespace widgets {
+
+void WithPathAsTyped(const QString& path, const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const scheme::ReadError& e) {
+    throw MessageError(QStringLiteral("Unable to read %1: %2").arg(path, ToQString(e.Reason())));
+  } catch (const scheme::WriteError&) {
+    throw MessageError(QStringLiteral("Unable to write to %1").arg(path));
+  }
+}
 
 QString ApplicationTitle(const QString& programPath) {
   const QString base = QFileInfo(programPath).completeBaseName();

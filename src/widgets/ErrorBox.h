@@ -35,6 +35,12 @@ class MessageError : public std::exception {
   QByteArray utf8_;
 };
 
+// Runs work, which hands path to the model as bytes. The model's messages
+// carry the path as those bytes; its read and write failures come back as
+// MessageError naming the path as the user typed it ("Unable to read <path>:
+// <reason>", "Unable to write to <path>"). Anything else passes unchanged.
+void WithPathAsTyped(const QString& path, const std::function<void()>& work);
+
 // The program file's name without folder and extension, all letters after
 // the first in lower case; the first keeps its case ("velorin" stays
 // "velorin", "VELORIN.BIN" gives "Velorin").

@@ -1,5 +1,6 @@
 #include "widgets/Text.h"
 
+#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +17,8 @@ QString ToQString(std::string_view bytes) {
   QStringDecoder decoder("windows-1252");
   return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
+
+std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::string ToBytes(const QString& text) {
   QStringEncoder encoder("windows-1252");

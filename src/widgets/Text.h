@@ -19,6 +19,9 @@ namespace widgets {
 // Characters outside Windows-1252 become "?".
 [[nodiscard]] std::string ToBytes(const QString& text);
 
+// A path as the model takes it: in the file system's own encoding.
+[[nodiscard]] std::string NativePath(const QString& path);
+
 // The hint text as a tooltip: plain text (never markup), its CR-separated lines kept.
 // Empty text gives an empty tooltip, which Qt does not show at all.
 [[nodiscard]] QString PlainToolTip(const QString& text);

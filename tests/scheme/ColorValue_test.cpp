@@ -247,6 +247,45 @@ INSTANTIATE_TEST_SUITE_P(
                     TextRow{"Int32Min", kMin, "#0000FFFF8000"}),
     RowName<TextRow>);
 
+struct HexReadRow {
+  const char* name;
+  std::string text;
+  std::optional<ColorValue> value;
+};
+
+class ParseHexForm : public testing::TestWithParam<HexReadRow> {};
+
+TEST_P(ParseHexForm, ReadsHashAndSixDigitsOnly) {
+  EXPECT_EQ(scheme::ParseHexForm(GetParam().text), GetParam().value);
+}
+
+TEST(ParseHexFormRoundTrip, ReadsBackEveryTwentyFourBitHexForm) {
+  for (const ColorValue v : {0, kWhite, kPureRed, kPureBlue, 0x123456, 0x010203}) {
+    EXPECT_EQ(scheme::ParseHexForm(scheme::HexForm(v)), v) << v;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ParseHexForm,
+    testing::Values(HexReadRow{"White", "#FFFFFF", kWhite}, HexReadRow{"Black", "#000000", 0},
+                    HexReadRow{"RedIsWrittenFirst", "#FF0000", kPureRed},
+                    HexReadRow{"BlueIsWrittenLast", "#0000FF", kPureBlue},
+                    HexReadRow{"LowerCaseDigits", "#56aBcd", 0xCDAB56},
+                    HexReadRow{"BlanksAroundIt", " \t#563412\r\n", 0x123456},
+                    HexReadRow{"Empty", "", std::nullopt},
+                    HexReadRow{"OnlyBlanks", "   ", std::nullopt},
+                    HexReadRow{"NoHash", "FFFFFF", std::nullopt},
+                    HexReadRow{"FiveDigits", "#FFFFF", std::nullopt},
+                    HexReadRow{"SevenDigits", "#FFFFFFF", std::nullopt},
+                    HexReadRow{"WiderThanSixDigitsFromHexForm", "#00003E7", std::nullopt},
+                    HexReadRow{"NotADigit", "#FFFFFG", std::nullopt},
+                    HexReadRow{"SignInside", "#+FFFFF", std::nullopt},
+                    HexReadRow{"PrefixInside", "#0x1234", std::nullopt},
+                    HexReadRow{"BlankInside", "#FF FFF", std::nullopt},
+                    HexReadRow{"TwoHashes", "##FFFFF", std::nullopt},
+                    HexReadRow{"TextAfterIt", "#FFFFFF x", std::nullopt}),
+    RowName<HexReadRow>);
+
 class DecimalForm : public testing::TestWithParam<TextRow> {};
 
 TEST_P(DecimalForm, IsPlainSignedDecimal) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -41,6 +42,20 @@ INSTANTIATE_TEST_SUITE_P(
                     SuffixRow{"empty", "", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
+// A row added to the format table is all it takes for its suffixes to be read.
+TEST(ExportFormatTable, EverySpellingOfARowNamesItsFormatInAnyCase) {
+  for (const scheme::ExportFormatRow& row : scheme::kExportFormats) {
+    EXPECT_NE(scheme::ExportSuffixList().find(row.suffix), std::string_view::npos) << row.suffix;
+    for (const std::string_view suffix : {row.suffix, row.alsoSuffix}) {
+      if (suffix.empty()) continue;
+      std::string upper(suffix);
+      for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      EXPECT_EQ(scheme::ExportFormatFor("dir/tree" + std::string(suffix)), row.format) << suffix;
+      EXPECT_EQ(scheme::ExportFormatFor("TREE" + upper), row.format) << upper;
+    }
+  }
+}
+
 struct Utf8Row {
   std::string name;
   std::string bytes;
@@ -66,6 +81,32 @@ INSTANTIATE_TEST_SUITE_P(
                     Utf8Row{"no_break_space", "\xA0", "\xC2\xA0"},
                     Utf8Row{"ae_of_path31", "\xC6", "\xC3\x86"},
                     Utf8Row{"last_byte", "\xFF", "\xC3\xBF"}),
+    [](const auto& info) { return info.param.name; });
+
+// The scheme name is a file name: UTF-8 kept, each byte that starts no
+// character replaced by U+FFFD (the palette's Name line shows it plainly).
+class SchemeNameUtf8 : public testing::TestWithParam<Utf8Row> {};
+
+TEST_P(SchemeNameUtf8, KeepsCharactersAndReplacesEachStrayByte) {
+  const std::string palette = scheme::ExportGpl(scheme::DefaultElements(), GetParam().bytes);
+  const std::string line = "Name: " + GetParam().utf8 + "\n";
+  EXPECT_NE(palette.find(line), std::string::npos) << palette.substr(0, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, SchemeNameUtf8,
+    testing::Values(Utf8Row{"ascii", "King", "King"},
+                    Utf8Row{"two_three_and_four_bytes", "\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80",
+                            "\xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80"},
+                    Utf8Row{"lone_continuation", "a\x80" "b", "a\xEF\xBF\xBD" "b"},
+                    Utf8Row{"no_lead_byte", "\xF8" "a", "\xEF\xBF\xBD" "a"},
+                    Utf8Row{"cut_at_the_end", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+                    Utf8Row{"cut_before_ascii", "\xE2" "ab", "\xEF\xBF\xBD" "ab"},
+                    Utf8Row{"overlong_each_byte", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+                    Utf8Row{"surrogate_each_byte", "\xED\xA0\x80",
+                            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+                    Utf8Row{"beyond_10ffff", "\xF4\x90\x80\x80" "a",
+                            "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "a"}),
     [](const auto& info) { return info.param.name; });
 
 struct HexRow {

@@ -87,11 +87,10 @@ void CommandLineTest::textOnly() {
   QCOMPARE(AsksForTextOnly(static_cast<int>(argv.size()), argv.data()), textOnly);
 }
 
-// A window as main() makes it: its dialogs wrapped for the command line.
+// A window as main() makes it.
 struct StartWindow {
   FakeDialogs fake;
-  CommandLineDialogs dialogs{fake};
-  TForm1 form{dialogs};
+  TForm1 form{fake};
   StartWindow() {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) qFatal("window not exposed");
@@ -103,7 +102,7 @@ struct StartWindow {
 void CommandLineTest::schemeLoadsAsLoadDoes() {
   const QString path = QStringLiteral(VELORIN_FIXTURES "/small.ini");
   StartWindow w;
-  LoadAtStart(w.form, w.dialogs, path);
+  LoadAtStart(w.form, w.fake, path);
   QVERIFY(w.fake.errors.isEmpty());
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Velorin - small"));
   QCOMPARE(w.form.CurrentShape(), scheme::kKether);
@@ -124,7 +123,7 @@ void CommandLineTest::missingSchemeIsReported() {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("No Such Scheme.ini"));
   StartWindow w;
-  LoadAtStart(w.form, w.dialogs, path);
+  LoadAtStart(w.form, w.fake, path);
   QCOMPARE(w.fake.errors,
            QStringList{QStringLiteral("Unable to read %1: no such file.").arg(path)});
   QCOMPARE(w.fake.errorTitles.size(), 1);
@@ -136,7 +135,7 @@ void CommandLineTest::missingSchemeIsReported() {
 
 void CommandLineTest::malformedSchemeStopsAsLoadDoes() {
   StartWindow w;
-  LoadAtStart(w.form, w.dialogs, QStringLiteral(VELORIN_FIXTURES "/malformed.ini"));
+  LoadAtStart(w.form, w.fake, QStringLiteral(VELORIN_FIXTURES "/malformed.ini"));
   QCOMPARE(w.fake.errors, QStringList{QStringLiteral("'x12' is not a valid integer value.")});
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Velorin - malformed"));
   // Stopped after Kether changed: the window holds a scheme that no file holds.
@@ -146,7 +145,7 @@ void CommandLineTest::malformedSchemeStopsAsLoadDoes() {
 
 void CommandLineTest::noSchemeTouchesNothing() {
   StartWindow w;
-  LoadAtStart(w.form, w.dialogs, QString());
+  LoadAtStart(w.form, w.fake, QString());
   QVERIFY(w.fake.errors.isEmpty());
   QVERIFY(w.fake.openPresets.isEmpty());
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Velorin"));

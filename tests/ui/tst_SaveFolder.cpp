@@ -159,7 +159,7 @@ void SaveFolderTest::realSaveDialogAfterLoadFromReadOnlyFolder() {
   QApplication::setActiveWindow(&form);
   QVERIFY(QTest::qWaitForWindowExposed(&form));
   answerer.answer = ReadOnly("King Scale.ini");
-  form.RunLoad();
+  QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Button2")), Qt::LeftButton);
   QCOMPARE(form.windowTitle(), QStringLiteral("Velorin - King Scale"));
   answerer.answer.clear();
   QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Button1")), Qt::LeftButton);

@@ -4,7 +4,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
@@ -22,16 +21,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
-#include "scheme/Errors.h"
 #include "scheme/HintText.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/ExportFile.h"
 #include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
@@ -46,6 +44,7 @@
 #include "widgets/WindowFont.h"
 #include "widgets/WindowShortcut.h"
 
+using widgets::NativePath;
 using widgets::ToBytes;
 using widgets::ToQString;
 using widgets::WindowFont;
@@ -85,9 +84,6 @@ QIcon CopyIcon() {
   return QIcon(pixmap);
 }
 
-// Paths are handed to the model in the file system's own encoding.
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
-
 // A folder the user may create files in. Permission bits count even for root,
 // as a save refuses a file without write permission even for root.
 bool FolderIsWritable(const QString& folder) {
@@ -102,17 +98,6 @@ QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();
-}
-
-// "#RRGGBB" as a colour, as the hex boxes and Ctrl+C put it on the clipboard.
-std::optional<scheme::ColorValue> ParseHexColor(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.size() != 7 || t.front() != QLatin1Char('#')) return std::nullopt;
-  bool ok = false;
-  const uint rgb = t.mid(1).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  return scheme::Compose(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                         static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 // The classic outer frame around the client area, for the moment before the
@@ -438,6 +423,18 @@ void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
   Panel1->RepaintElement(index);
 }
 
+void TForm1::Recolor(std::size_t index, scheme::ColorValue color) {
+  SetElementColor(index, color);
+  modified_ = true;
+}
+
+void TForm1::ReplaceScheme(const scheme::ElementList& elements) {
+  if (elements == elements_) return;
+  elements_ = elements;
+  Panel1->update();
+  modified_ = true;
+}
+
 // --- Hint display -----------------------------------------------------------
 
 void TForm1::ShowCurrentHint() {
@@ -467,10 +464,7 @@ void TForm1::ShowCurrentColor() {
 void TForm1::ApplyColorValues() {
   const scheme::ColorValue v =
       scheme::Compose(Edit1->number(), Edit2->number(), Edit3->number());
-  if (v != elements_[currentShape_].color) {
-    SetElementColor(currentShape_, v);
-    modified_ = true;
-  }
+  if (v != elements_[currentShape_].color) Recolor(currentShape_, v);
   ShowCurrentColor();
   UpDown1->setPosition(Edit1->number());
   UpDown2->setPosition(Edit2->number());
@@ -510,8 +504,7 @@ void TForm1::Button4Click() {
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
-  SetElementColor(currentShape_, widgets::ColorValueOf(*chosen));
-  modified_ = true;
+  Recolor(currentShape_, widgets::ColorValueOf(*chosen));
   ShowCurrentColor();
   ApplyColorValues();
 }
@@ -561,11 +554,10 @@ void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
 }
 
 void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
-  SetElementColor(target, color);
+  Recolor(target, color);
   currentShape_ = target;
   ShowCurrentColor();
   ApplyColorValues();
-  modified_ = true;
 }
 
 // --- Keyboard -----------------------------------------------------------------
@@ -590,7 +582,7 @@ void TForm1::DiagramPaste() {
   if (copiedColor_ && text == copiedText_) {
     color = copiedColor_;
   } else {
-    color = ParseHexColor(text);
+    color = scheme::ParseHexForm(ToBytes(text));
   }
   if (!color) return;
   DropColor(currentShape_, *color);
@@ -619,41 +611,35 @@ bool TForm1::ToolbarButton971Click() {
   lastSavePath_ = *path;
   lastSchemeFolder_ = QFileInfo(*path).absolutePath();
   SetSchemeCaption(*path);
-  try {
-    scheme::SaveScheme(NativePath(*path), elements_);
-  } catch (const scheme::WriteError&) {
-    // The model's message carries the path as bytes; show it as the user typed it.
-    // A failed save keeps Modified, so the next close still asks.
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(*path));
-  }
+  // A failed save keeps Modified, so the next close still asks.
+  widgets::WithPathAsTyped(*path, [&] { scheme::SaveScheme(NativePath(*path), elements_); });
   modified_ = false;
   return true;
 }
 
 void TForm1::ToolbarButton972Click() {
   const auto path = dialogs_.OpenFileName(this, lastOpenPath_, ExampleSchemeFolder());
-  if (!path) return;
-  lastOpenPath_ = *path;
-  lastSchemeFolder_ = QFileInfo(*path).absolutePath();
-  SetSchemeCaption(*path);
-  const scheme::ElementList before = elements_;
+  if (path) LoadSchemeFile(*path);
+}
+
+void TForm1::LoadSchemeFile(const QString& path) {
+  lastOpenPath_ = path;
+  lastSchemeFolder_ = QFileInfo(path).absolutePath();
+  SetSchemeCaption(path);
+  scheme::ElementList loaded = elements_;
   try {
-    scheme::LoadScheme(NativePath(*path), elements_);
-  } catch (const scheme::ReadError& e) {
-    // Refused before any element changed: the window keeps its scheme, its
-    // selection and Modified. The path is shown as the user typed it.
-    throw widgets::MessageError(
-        QStringLiteral("Unable to read %1: %2").arg(*path, ToQString(e.Reason())));
+    widgets::WithPathAsTyped(path, [&] { scheme::LoadScheme(NativePath(path), loaded); });
+  } catch (const widgets::MessageError&) {
+    // A read refused before any element changed: the window keeps its
+    // scheme, its selection and Modified.
+    throw;
   } catch (...) {
     // Stopped midway (a malformed colour): the elements before it hold loaded
     // colours, a scheme that no file holds, so closing must ask.
-    if (elements_ != before) {
-      modified_ = true;
-      Panel1->update();
-    }
+    ReplaceScheme(loaded);
     throw;
   }
-  Panel1->update();
+  ReplaceScheme(loaded);
   currentShape_ = scheme::kKether;
   ShowCurrentColor();
   ApplyColorValues();
@@ -671,13 +657,12 @@ std::pair<QString, QString> TForm1::SaveDialogStart() const {
   return {QDir(folder).filePath(last.fileName()), folder};
 }
 
-void TForm1::RunLoad() { Guard([this] { ToolbarButton972Click(); }); }
-
 void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
   const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
   if (!path) return;
-  WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_, ExportOptions{});
+  widgets::WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_,
+                       widgets::ExportOptions{});
 }
 
 QString TForm1::ExampleSchemeFolder() {

@@ -77,8 +77,10 @@ class TForm1 : public QWidget {
   // The folder of the example schemes shipped with the program, or empty.
   [[nodiscard]] static QString ExampleSchemeFolder();
 
-  // Load, as the Load button runs it: the open dialog, then the file.
-  void RunLoad();
+  // Load once its dialog has given path: the scheme, the caption and the
+  // folders of the next dialogs. Throws as a handler does (the model's errors
+  // naming path as given); run it through widgets::RunGuarded.
+  void LoadSchemeFile(const QString& path);
 
  signals:
   // The window has closed for good: the program ends.
@@ -150,6 +152,11 @@ class TForm1 : public QWidget {
   [[nodiscard]] std::pair<QString, QString> SaveDialogStart() const;
   // Ctrl+E: writes the scheme as the window holds it to an export file.
   void ExportShortcutActivated();
+
+  // Every change of the scheme by the user: one element's colour, or a load's whole list.
+  // The only writers of the elements (besides the tests' SetElementColor) and of Modified = true.
+  void Recolor(std::size_t index, scheme::ColorValue color);
+  void ReplaceScheme(const scheme::ElementList& elements);
 
   bool Guard(const std::function<void()>& handler);
   // A slot that runs a member function (of any result; the slot takes its
