@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -349,6 +350,7 @@ void TForm1::NameForAssistiveTechnology() {
   }
   Panel1->setAccessibleName(QStringLiteral("Tree of Life"));
   HintMemo->setAccessibleName(QStringLiteral("Hint"));
+  HintMemo->verticalScrollBar()->setAccessibleName(QStringLiteral("Hint scroll bar"));
   StatusBar1->setAccessibleName(QStringLiteral("Status"));
 }
 
