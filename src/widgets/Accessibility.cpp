@@ -277,7 +277,9 @@ void InstallAccessibility() {
 }
 
 void NotifyElementColor(TreeDiagram* diagram, std::size_t index) {
-  if (!QAccessible::isActive() || index >= scheme::kElementCount) return;
+  // Asked even while no assistive technology listens, so that the text last
+  // reported is known when one starts listening.
+  if (index >= scheme::kElementCount) return;
   if (auto* list = dynamic_cast<DiagramAccessible*>(QAccessible::queryAccessibleInterface(diagram)))
     list->ColorChanged(index);
 }

@@ -19,8 +19,8 @@ class TreeDiagram;
 // Registers the interfaces with Qt's accessibility; calling it again does nothing.
 void InstallAccessibility();
 
-// Sends the change event of the element's colour text, when assistive
-// technology listens and the text differs from the one last reported.
+// Sends the change event of the element's colour text when it differs from
+// the one last reported.
 void NotifyElementColor(TreeDiagram* diagram, std::size_t index);
 
 // The accessible names of an arrow pair's upper and lower half.
