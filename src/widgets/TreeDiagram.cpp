@@ -10,6 +10,7 @@
 
 #include "scheme/Navigation.h"
 #include "widgets/Accessibility.h"
+#include "widgets/AtSpiSelection.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
 #include "widgets/Text.h"
@@ -22,6 +23,7 @@ TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
   setBackgroundRole(QPalette::Dark);
   setAutoFillBackground(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  ExportListSelection(this);
 }
 
 std::optional<std::size_t> TreeDiagram::ElementAt(QPoint local) const {

@@ -119,6 +119,26 @@ class AtSpiTest(unittest.TestCase):
         # Choosing is not a change: every colour is still the loaded one.
         self.assertEqual([text_of(i) for i in self.items], [c for _, c in self.colours])
 
+    def test_2b_select_child_selects_as_the_arrow_keys_do(self):
+        colours = dict(self.colours)
+        selection = self.list.querySelection()
+        for name in ("Hod", "Path13", "Kether"):
+            with self.subTest(name):
+                index = [n for n, _ in self.colours].index(name)
+                self.assertTrue(selection.selectChild(index))
+                wait_for(lambda: self.selected() == [name], name + " selected")
+                self.assertEqual(self.shown_hex(), colours[name])
+                self.assertEqual(selection.nSelectedChildren, 1)
+                self.assertEqual(selection.getSelectedChild(0), self.items[index])
+                self.assertTrue(selection.isChildSelected(index))
+                self.assertFalse(selection.isChildSelected((index + 1) % 32))
+        # A figure is always selected; there is nothing to clear.
+        self.assertFalse(selection.clearSelection())
+        self.assertFalse(selection.deselectChild([n for n, _ in self.colours].index("Kether")))
+        self.assertFalse(selection.selectChild(32))
+        self.assertEqual(self.selected(), ["Kether"])
+        self.assertEqual([text_of(i) for i in self.items], [c for _, c in self.colours])
+
     def test_3_grab_focus_moves_the_diagram_focus(self):
         item = self.item("Geburah")
         self.assertTrue(item.queryComponent().grabFocus())
