@@ -24,6 +24,7 @@ WIDTH, HEIGHT = 1280, 1024
 KETHER, CHOKMAH = (0x24, 0x68, 0xAC), (0x9B, 0x57, 0x13)
 # The Hints button and Kether's centre in the window's client area.
 HINTS_BUTTON, KETHER_CENTRE = (241 + 172 + 16, 100 + 11), (84 + 36, 4 + 32)
+MAIN_WIDTH = 451
 
 
 def skip(why):
@@ -87,9 +88,18 @@ class Screen:
         b, g, r = image.data[0], image.data[1], image.data[2]
         return (r, g, b)
 
-    def changed_since(self, before):
-        _, _, now = self.pixels()
-        return sum(1 for i in range(0, len(now), 4) if now[i:i + 3] != before[i:i + 3])
+    def changes_since(self, before):
+        """The count and the bounds (left, top, right, bottom) of the pixels
+        that differ from an earlier picture."""
+        width, _, now = self.pixels()
+        n, left, top, right, bottom = 0, width, len(now), -1, -1
+        for i in range(0, len(now), 4):
+            if now[i:i + 3] != before[i:i + 3]:
+                x, y = i // 4 % width, i // 4 // width
+                n += 1
+                left, right = min(left, x), max(right, x)
+                top, bottom = min(top, y), max(bottom, y)
+        return n, (left, top, right, bottom)
 
     def move(self, x, y):
         xtest.fake_input(self.display, X.MotionNotify, x=x, y=y)
@@ -175,14 +185,23 @@ def main():
         def help_window():
             screen.click(origin[0] + HINTS_BUTTON[0], origin[1] + HINTS_BUTTON[1])
             for _ in range(20):
-                if screen.changed_since(before) > 200 * 250:
-                    return True
+                count, bounds = screen.changes_since(before)
+                if count > 200 * 250:
+                    return bounds
                 time.sleep(0.25)
-            return False
+            return None
 
-        wait_for(help_window, "the help window")
+        left, top, right, bottom = wait_for(help_window, "the help window")
         if screen.at(*kether) != KETHER or screen.at(*chokmah) != CHOKMAH:
-            raise SystemExit("FAIL: the help window covers the figures")
+            # The compositor put it over the figures: move it beside the main
+            # window by its title bar, as a user would.
+            main_right = origin[0] + MAIN_WIDTH + 20
+            to_left = main_right + (right - left) < WIDTH
+            new_left = main_right if to_left else origin[0] - (right - left) - 20
+            grip = (left + (right - left) // 3, top + 10)
+            screen.drag(grip, (grip[0] + new_left - left, grip[1]))
+            wait_for(lambda: screen.at(*kether) == KETHER and screen.at(*chokmah) == CHOKMAH,
+                     "the help window out of the way")
         screen.drag(chokmah, kether)
         screen.move(WIDTH - 1, HEIGHT - 1)  # the cursor off the figure
         wait_for(lambda: screen.at(*kether) == CHOKMAH, "Kether in Chokmah's colour")
