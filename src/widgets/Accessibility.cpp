@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <array>
+#include <utility>
 
 #include "scheme/ColorValue.h"
 #include "scheme/HintText.h"
@@ -21,6 +22,10 @@ constexpr const char* kDownNameProperty = "velorinDownName";
 QRect GlobalRect(const QWidget* widget, const QRect& local) {
   if (widget == nullptr) return {};
   return {widget->mapToGlobal(local.topLeft()), local.size()};
+}
+
+QString ElementColorText(const TreeDiagram& diagram, std::size_t index) {
+  return ToQString(scheme::HexForm(diagram.Elements()[index].color));
 }
 
 // A part of a widget without an object of its own: an element of the
@@ -48,12 +53,26 @@ class PartAccessible : public QAccessibleInterface {
   int index_;
 };
 
-class ElementAccessible final : public PartAccessible {
+// An element of the diagram: a list item whose text is its hex colour (Qt's
+// AT-SPI bridge exports a Text interface but not the Value text), with a press
+// action that selects it as the arrow keys do and a focus action that also
+// moves the keyboard focus to the diagram.
+class ElementAccessible final : public PartAccessible,
+                                public QAccessibleTextInterface,
+                                public QAccessibleActionInterface {
  public:
   using PartAccessible::PartAccessible;
 
+  [[nodiscard]] void* interface_cast(QAccessible::InterfaceType type) override {
+    switch (type) {
+      case QAccessible::TextInterface: return static_cast<QAccessibleTextInterface*>(this);
+      case QAccessible::ActionInterface: return static_cast<QAccessibleActionInterface*>(this);
+      default: return nullptr;
+    }
+  }
+
   [[nodiscard]] QString text(QAccessible::Text t) const override {
-    const auto* diagram = qobject_cast<const TreeDiagram*>(widget_.data());
+    const TreeDiagram* diagram = Diagram();
     if (diagram == nullptr) return {};
     const scheme::TreeElement& element = diagram->Elements()[static_cast<std::size_t>(index_)];
     switch (t) {
@@ -62,13 +81,13 @@ class ElementAccessible final : public PartAccessible {
       case QAccessible::Description:
         return AccessibleHint(element.hint);
       case QAccessible::Value:
-        return ToQString(scheme::HexForm(element.color));
+        return ElementColorText(*diagram, static_cast<std::size_t>(index_));
       default:
         return {};
     }
   }
   [[nodiscard]] QRect rect() const override {
-    const auto* diagram = qobject_cast<const TreeDiagram*>(widget_.data());
+    const TreeDiagram* diagram = Diagram();
     if (diagram == nullptr) return {};
     return GlobalRect(diagram, TreeDiagram::ElementRect(
                                    diagram->Elements()[static_cast<std::size_t>(index_)]));
@@ -76,7 +95,7 @@ class ElementAccessible final : public PartAccessible {
   [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
   [[nodiscard]] QAccessible::State state() const override {
     QAccessible::State s;
-    const auto* diagram = qobject_cast<const TreeDiagram*>(widget_.data());
+    const TreeDiagram* diagram = Diagram();
     if (diagram == nullptr) {
       s.invalid = true;
       return s;
@@ -87,8 +106,52 @@ class ElementAccessible final : public PartAccessible {
     s.selected = current;
     s.focused = current && diagram->hasFocus();
     s.invisible = !diagram->isVisible();
+    s.readOnly = true;
     return s;
   }
+
+  // The text: "#RRGGBB", read-only, without selection or caret.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  [[nodiscard]] int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  [[nodiscard]] int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  [[nodiscard]] QString text(int start, int end) const override {
+    const QString all = text(QAccessible::Value);
+    if (start < 0 || end > all.size() || start > end) return {};
+    return all.mid(start, end - start);
+  }
+  [[nodiscard]] int characterCount() const override {
+    return static_cast<int>(text(QAccessible::Value).size());
+  }
+  [[nodiscard]] QRect characterRect(int) const override { return {}; }
+  [[nodiscard]] int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  [[nodiscard]] QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+  [[nodiscard]] QStringList actionNames() const override {
+    return {pressAction(), setFocusAction()};
+  }
+  void doAction(const QString& name) override {
+    TreeDiagram* diagram = Diagram();
+    if (diagram == nullptr) return;
+    if (name == setFocusAction()) {
+      diagram->activateWindow();
+      diagram->setFocus(Qt::OtherFocusReason);
+    } else if (name != pressAction()) {
+      return;
+    }
+    diagram->RequestElement(static_cast<std::size_t>(index_));
+  }
+  [[nodiscard]] QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  [[nodiscard]] TreeDiagram* Diagram() const { return qobject_cast<TreeDiagram*>(widget_.data()); }
 };
 
 class ArrowHalfAccessible final : public PartAccessible {
@@ -146,7 +209,9 @@ class PartsAccessible : public QAccessibleWidget {
 class DiagramAccessible final
     : public PartsAccessible<ElementAccessible, static_cast<int>(scheme::kElementCount)> {
  public:
-  explicit DiagramAccessible(TreeDiagram* diagram) : PartsAccessible(diagram, QAccessible::List) {}
+  explicit DiagramAccessible(TreeDiagram* diagram) : PartsAccessible(diagram, QAccessible::List) {
+    for (std::size_t i = 0; i < announced_.size(); ++i) announced_[i] = ElementColorText(*diagram, i);
+  }
 
   [[nodiscard]] QAccessibleInterface* childAt(int x, int y) const override {
     const auto* diagram = static_cast<const TreeDiagram*>(widget());
@@ -163,6 +228,21 @@ class DiagramAccessible final
     s.focusable = true;  // through F6, though not a Tab stop
     return s;
   }
+
+  // Reports the element's new colour text as a replacement of the last one
+  // reported, the change event that goes with a Text interface.
+  void ColorChanged(std::size_t index) {
+    auto* diagram = static_cast<TreeDiagram*>(widget());
+    QString now = ElementColorText(*diagram, index);
+    if (now == announced_[index]) return;
+    QAccessibleTextUpdateEvent changed(diagram, 0, announced_[index], now);
+    changed.setChild(static_cast<int>(index));
+    announced_[index] = std::move(now);
+    QAccessible::updateAccessibility(&changed);
+  }
+
+ private:
+  std::array<QString, scheme::kElementCount> announced_;
 };
 
 class ArrowPairAccessible final : public PartsAccessible<ArrowHalfAccessible, 2> {
@@ -194,6 +274,14 @@ void InstallAccessibility() {
     return true;
   }();
   (void)installed;
+}
+
+void NotifyElementColor(TreeDiagram* diagram, std::size_t index) {
+  // Asked even while no assistive technology listens, so that the text last
+  // reported is known when one starts listening.
+  if (index >= scheme::kElementCount) return;
+  if (auto* list = dynamic_cast<DiagramAccessible*>(QAccessible::queryAccessibleInterface(diagram)))
+    list->ColorChanged(index);
 }
 
 void SetArrowNames(ArrowPair* arrows, const QString& up, const QString& down) {

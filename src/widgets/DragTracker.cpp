@@ -25,6 +25,14 @@ bool isPointerEvent(QEvent::Type type) {
   }
 }
 
+// Wayland tells a client neither where its windows are nor where the pointer
+// is on the screen, and grants pointer grabs to popups only. There the
+// compositor's implicit grab during the press already sends every movement to
+// the pressed window, in its own coordinates.
+bool PointerIsGlobal() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 // Watched at the modal window's own showing rather than through WindowBlocked
 // on the others, so that one blocking none of ours (no parent) counts too.
 bool isModalOpening(const QObject* watched, const QEvent* event) {
@@ -47,10 +55,10 @@ void DragTracker::start(QWidget* pressed, QPoint globalPos) {
   active_ = true;
   source_ = pressed;
   qApp->installEventFilter(this);
-  pressed->grabMouse();
+  if (PointerIsGlobal()) pressed->grabMouse();
   shape_ = Qt::ForbiddenCursor;
   QGuiApplication::setOverrideCursor(QCursor(shape_));
-  testAt(globalPos);
+  testAt(ControlAt(pressed, pressed->mapFromGlobal(globalPos), globalPos));
 }
 
 void DragTracker::cancel() {
@@ -65,10 +73,25 @@ QWidget* DragTracker::target() const { return target_; }
 
 QWidget* DragTracker::source() const { return source_; }
 
-bool DragTracker::testAt(QPoint globalPos) {
-  QWidget* control = QApplication::widgetAt(globalPos);
+DragTracker::Hit DragTracker::ControlAt(QWidget* receiver, QPoint local, QPoint globalPos) {
+  if (PointerIsGlobal()) {
+    QWidget* control = QApplication::widgetAt(globalPos);
+    return {control, control != nullptr ? control->mapFromGlobal(globalPos) : QPoint()};
+  }
+  // The pointer in the receiving window's coordinates: outside it, nothing
+  // of ours can be told to be under it.
+  QWidget* window = receiver->window();
+  const QPoint inWindow = receiver->mapTo(window, local);
+  if (!window->rect().contains(inWindow)) return {};
+  QWidget* control = window->childAt(inWindow);
+  if (control == nullptr) control = window;
+  return {control, control->mapFrom(window, inWindow)};
+}
+
+bool DragTracker::testAt(Hit hit) {
+  QWidget* control = hit.control;
   target_ = control;
-  targetLocal_ = control != nullptr ? control->mapFromGlobal(globalPos) : QPoint();
+  targetLocal_ = control != nullptr ? hit.local : QPoint();
   const bool accepted = control != nullptr && accepts_ && accepts_(control, targetLocal_);
   const Qt::CursorShape shape = accepted ? Qt::DragCopyCursor : Qt::ForbiddenCursor;
   if (active_ && shape != shape_) {
@@ -110,13 +133,14 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) return true;
 
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint globalPos = mouse->globalPosition().toPoint();
+  const Hit hit = ControlAt(static_cast<QWidget*>(watched), mouse->position().toPoint(),
+                            mouse->globalPosition().toPoint());
   if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton) {
-    testAt(globalPos);
+    testAt(hit);
     return true;
   }
 
-  const bool dropped = testAt(globalPos);
+  const bool dropped = testAt(hit);
   QWidget* const control = target_;
   const QPoint local = targetLocal_;
   stop();
@@ -129,7 +153,8 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
 void DragTracker::onApplicationStateChanged(Qt::ApplicationState state) {
   // Another program may have taken the system grab while we were inactive;
   // take it back so movement outside the window reaches the drag again.
-  if (!active_ || state != Qt::ApplicationActive || source_ == nullptr) return;
+  if (!active_ || state != Qt::ApplicationActive || source_ == nullptr || !PointerIsGlobal())
+    return;
   QWidget* const grabber = QWidget::mouseGrabber();
   if (grabber == nullptr || grabber == source_) source_->grabMouse();
 }

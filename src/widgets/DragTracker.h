@@ -9,6 +9,10 @@
 // mouse grab so movement outside the window still arrives. Each event's
 // global position finds the control under the pointer, the owner's AcceptFn
 // says whether it takes the drop, and the override cursor shows the answer.
+// On Wayland, which gives clients no global positions and no grab, the
+// compositor sends the drag's events to the pressed window, and the control is
+// found in that window from the event's own position; the place of the other
+// windows is unknown there, so a drop reaches the pressed window only.
 // Keys are left alone: they reach the focused widget as usual.
 //
 // A drag ends on a left-button release (dropping when the control under the
@@ -70,9 +74,15 @@ class DragTracker : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Finds the control under `globalPos`, asks it and updates the cursor.
+  struct Hit {
+    QWidget* control = nullptr;
+    QPoint local;
+  };
+  // The control under the pointer of an event that `receiver` got at `local`.
+  [[nodiscard]] static Hit ControlAt(QWidget* receiver, QPoint local, QPoint globalPos);
+  // Asks the control hit whether it accepts and updates the cursor.
   // Returns whether it accepts.
-  bool testAt(QPoint globalPos);
+  bool testAt(Hit hit);
   // Restores the cursor, releases the grab and removes the filter.
   void stop();
   void onApplicationStateChanged(Qt::ApplicationState state);

@@ -1,12 +1,13 @@
 #include "widgets/HexBox.h"
 
+#include "widgets/BoxText.h"
+
 namespace widgets {
 
 HexBox::HexBox(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);
-  // Qt keeps two pixels between frame and text, a Windows box one: an
-  // eight-digit code (blue above 255) needs the pixel on each side to fit.
-  setTextMargins(-1, 0, -1, 0);
+  // An eight-digit code (blue above 255) needs the room of a Windows box.
+  KeepTextInBox(this);
 }
 
 void HexBox::focusOutEvent(QFocusEvent* event) {

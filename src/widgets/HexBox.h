@@ -1,9 +1,9 @@
 // HexBox: a read-only box of the colour panel (the hex code and its inverse).
 // A QLineEdit drops its selection when the focus leaves it; this box keeps it,
 // so its copy button copies what the user selected even after the focus has
-// moved on, until the program next rewrites the box (setText clears it). It
-// also keeps one pixel, not Qt's two, between frame and text, so that an
-// eight-digit code fits its 57 pixels.
+// moved on, until the program next rewrites the box (setText clears it). Its
+// text keeps a Windows box's distance from the edges under any style, so that
+// an eight-digit code fits its 57 pixels.
 #pragma once
 
 #include <QLineEdit>

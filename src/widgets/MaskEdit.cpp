@@ -11,6 +11,7 @@
 #include <array>
 
 #include "scheme/ColorValue.h"
+#include "widgets/BoxText.h"
 #include "widgets/Text.h"
 
 namespace widgets {
@@ -85,6 +86,7 @@ MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {
   setDragEnabled(false);
   QLineEdit::setText(QString(kPositions, kBlank));
   setCursorPosition(0);
+  KeepTextInBox(this);
   // Connected first, so the caret is in place before anyone else's handler.
   connect(this, &QLineEdit::textChanged, this, &MaskEdit::onTextChanged);
 }

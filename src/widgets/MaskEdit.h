@@ -10,6 +10,9 @@
 // continues on whatever text is there then. Undo and redo are not offered:
 // they would restore texts the mask never produced.
 //
+// The digits keep a Windows box's distance from the edges under any Qt style,
+// so that three of them fit the box's 33 pixels.
+//
 // The Up and Down keys are left to a bound UpDown, which takes them through an
 // event filter; without one they pass on to the parent like any unused key.
 #pragma once

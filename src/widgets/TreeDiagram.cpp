@@ -9,6 +9,8 @@
 #include <QToolTip>
 
 #include "scheme/Navigation.h"
+#include "widgets/Accessibility.h"
+#include "widgets/AtSpiSelection.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
 #include "widgets/Text.h"
@@ -21,6 +23,7 @@ TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
   setBackgroundRole(QPalette::Dark);
   setAutoFillBackground(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  ExportListSelection(this);
 }
 
 std::optional<std::size_t> TreeDiagram::ElementAt(QPoint local) const {
@@ -35,12 +38,11 @@ QRect TreeDiagram::ElementRect(const scheme::TreeElement& element) {
 void TreeDiagram::RepaintElement(std::size_t index) {
   update(ElementRect(elements_.at(index)));
   if (index == current_) update(FocusMarkRect(elements_[index]));
-  if (QAccessible::isActive()) {
-    // The element's accessible value is its hex form.
-    QAccessibleEvent changed(this, QAccessible::ValueChanged);
-    changed.setChild(static_cast<int>(index));
-    QAccessible::updateAccessibility(&changed);
-  }
+  NotifyElementColor(this, index);
+}
+
+void TreeDiagram::RequestElement(std::size_t index) {
+  if (index < elements_.size()) emit elementStepped(index);
 }
 
 QRect TreeDiagram::FocusMarkRect(const scheme::TreeElement& element) {

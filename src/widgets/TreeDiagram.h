@@ -32,13 +32,15 @@ class TreeDiagram : public QWidget, public HintSource {
   // The window's current element: the one the focus mark and the keys act on.
   void SetCurrent(std::size_t index);
   [[nodiscard]] std::size_t Current() const { return current_; }
+  // Asks for the element as an arrow key does (assistive technology's choice).
+  void RequestElement(std::size_t index);
   [[nodiscard]] const scheme::ElementList& Elements() const { return elements_; }
   // Drawn outside the figure's own pixels: two pixels beyond its bounds.
   [[nodiscard]] static QRect FocusMarkRect(const scheme::TreeElement& element);
 
  signals:
   void elementPressed(std::size_t index, QPoint globalPos);
-  // An arrow key, Home or End asks for another element.
+  // An arrow key, Home or End (or RequestElement) asks for another element.
   void elementStepped(std::size_t index);
   void copyRequested();
   void pasteRequested();

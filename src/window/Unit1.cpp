@@ -8,10 +8,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -26,6 +26,7 @@
 #include "scheme/HintText.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
+#include "widgets/CopyIcon.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
@@ -60,28 +61,6 @@ constexpr int kColorPanelHeight = 129;
 // The number a box shows, read strictly: the preview's text colour.
 std::int32_t ShownNumber(const widgets::MaskEdit* box) {
   return scheme::ParseIntWithoutBlanks(ToBytes(box->text()));
-}
-
-QIcon CopyIcon() {
-  // A desktop's icon theme has a copy picture; the bare fallback theme
-  // (hicolor) holds application icons only, and searching it costs a large
-  // part of the start-up for nothing.
-  const QString theme = QIcon::themeName();
-  if (!theme.isEmpty() && theme != QLatin1String("hicolor")) {
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("edit-copy"));
-    if (!icon.isNull()) return icon;
-  }
-  // Two overlapping sheets, drawn in the button-text colour.
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter painter(&pixmap);
-  const QColor ink = QApplication::palette().color(QPalette::ButtonText);
-  const QColor paper = QApplication::palette().color(QPalette::Base);
-  painter.setPen(ink);
-  painter.setBrush(paper);
-  painter.drawRect(1, 1, 9, 10);
-  painter.drawRect(5, 4, 9, 10);
-  return QIcon(pixmap);
 }
 
 // A folder the user may create files in. Permission bits count even for root,
@@ -240,7 +219,7 @@ void TForm1::CreateColorRows() {
 
 void TForm1::CreateHexRows() {
   // The hex code and its inverse: a read-only box each, with a copy button.
-  const QIcon copyIcon = CopyIcon();  // one theme look-up for both buttons
+  const QIcon copyIcon = widgets::CopyIcon();
   const auto makeRow = [this, &copyIcon](QLineEdit*& box, const char* boxName, int top,
                                          const char* boxHint, QToolButton*& button,
                                          const char* buttonName, const char* buttonHint,
@@ -356,6 +335,7 @@ void TForm1::NameForAssistiveTechnology() {
   }
   Panel1->setAccessibleName(QStringLiteral("Tree of Life"));
   HintMemo->setAccessibleName(QStringLiteral("Hint"));
+  HintMemo->verticalScrollBar()->setAccessibleName(QStringLiteral("Hint scroll bar"));
   StatusBar1->setAccessibleName(QStringLiteral("Status"));
 }
 

@@ -36,6 +36,8 @@ class AccessibilityTest : public QObject {
   void controlNames();
   void noDescriptionCarriesMarkup();
   void tooltipsStayAsTheyWere();
+  void itemActionsChooseAsTheKeysDo_data();
+  void itemActionsChooseAsTheKeysDo();
 };
 
 void AccessibilityTest::diagramListsTheElementsInOrder() {
@@ -174,6 +176,41 @@ void AccessibilityTest::tooltipsStayAsTheyWere() {
   QCOMPARE(w.Box(1)->toolTip(), widgets::PlainToolTip(QStringLiteral("Blue value")));
   QCOMPARE(w.Find("SpeedButton2")->toolTip(),
            widgets::PlainToolTip(QStringLiteral("Copy inverted color to clipboard")));
+}
+
+void AccessibilityTest::itemActionsChooseAsTheKeysDo_data() {
+  QTest::addColumn<QString>("element");
+  QTest::addColumn<QString>("action");
+  QTest::addColumn<bool>("focused");
+  const QString press = QAccessibleActionInterface::pressAction();
+  const QString focus = QAccessibleActionInterface::setFocusAction();
+  QTest::newRow("press Path25") << "Path25" << press << false;
+  QTest::newRow("press Malkuth") << "Malkuth" << press << false;
+  QTest::newRow("focus Geburah") << "Geburah" << focus << true;
+  QTest::newRow("focus Kether, already selected") << "Kether" << focus << true;
+}
+
+void AccessibilityTest::itemActionsChooseAsTheKeysDo() {
+  QFETCH(QString, element);
+  QFETCH(QString, action);
+  QFETCH(bool, focused);
+  Window w;
+  w.SetColor("Path25", scheme::Compose(0x12, 0x34, 0x56));
+  QAccessibleInterface* item =
+      Of(w.Diagram())->child(static_cast<int>(w.Index(element.toLatin1().constData())));
+  QAccessibleActionInterface* actions = item->actionInterface();
+  QVERIFY(actions != nullptr);
+  QVERIFY(actions->actionNames().contains(action));
+  const scheme::ElementList before = w.form->Elements();
+  actions->doAction(action);
+  QCOMPARE(w.Name(), element);
+  QVERIFY(item->state().selected);
+  QCOMPARE(w.Diagram()->hasFocus(), focused);
+  QCOMPARE(item->state().focused, focused);
+  QCOMPARE(w.Hex(), item->textInterface()->text(0, item->textInterface()->characterCount()));
+  // Choosing is neither a drag nor a change.
+  QVERIFY(!w.form->Modified());
+  for (std::size_t i = 0; i < before.size(); ++i) QCOMPARE(w.form->Elements()[i].color, before[i].color);
 }
 
 QTEST_MAIN(AccessibilityTest)

@@ -1,0 +1,25 @@
+#!/bin/sh
+# Runs wayland_drag_test.py on a virtual X server, which weston's X11 back end
+# draws into and takes the pointer from.
+# Usage: wayland_drag_test.sh VELORIN SCHEME
+set -eu
+here=$(dirname "$0")
+# Debian's own Python, the one python3-xlib installs into.
+python=/usr/bin/python3
+for tool in xvfb-run weston $python; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is missing (tools/packages.sh lists it)"
+    exit 77
+  fi
+done
+if ! $python -c 'import Xlib.ext.xtest' 2>/dev/null; then
+  echo "SKIP: python3-xlib is missing (tools/packages.sh lists it)"
+  exit 77
+fi
+if [ -z "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | head -n 1)" ]; then
+  echo "SKIP: qt6-wayland is missing (tools/packages.sh lists it)"
+  exit 77
+fi
+unset WAYLAND_DISPLAY
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+  $python "$here/wayland_drag_test.py" "$@"
