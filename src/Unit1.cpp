@@ -442,7 +442,7 @@ void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
 
 void TForm1::ShowCurrentHint() {
   const QString display = ToQString(scheme::DisplayForm(elements_[currentShape_].hint));
-  HintMemo->setPlainText(display);
+  HintMemo->setPlainText(widgets::MemoText(display));
   StatusBar1->showMessage(display);
 }
 

@@ -19,6 +19,11 @@ namespace widgets {
 // Characters outside Windows-1252 become "?".
 [[nodiscard]] std::string ToBytes(const QString& text);
 
+// The display form as a multi-line box shows it: CR LF breaks the line, a lone
+// CR (a "^" of the long part read back) breaks nothing and shows as nothing.
+// A QPlainTextEdit would take every CR for a paragraph break.
+[[nodiscard]] QString MemoText(const QString& display);
+
 // The hint text as a tooltip: plain text (never markup), its CR-separated lines kept.
 // Empty text gives an empty tooltip, which Qt does not show at all.
 [[nodiscard]] QString PlainToolTip(const QString& text);

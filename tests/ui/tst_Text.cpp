@@ -36,6 +36,21 @@ class TextTest : public QObject {
     QCOMPARE(QByteArray::fromStdString(utf8), shown.toUtf8());
   }
 
+  void memoText_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF breaks the line") << "a\r\nb" << "a\nb";
+    QTest::newRow("lone CR breaks nothing") << "a\rb" << "ab";
+    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\nb";
+    QTest::newRow("CR LF after a lone CR") << "a\rb\r\nc" << "ab\nc";
+    QTest::newRow("empty") << "" << "";
+  }
+  void memoText() {
+    QFETCH(QString, display);
+    QFETCH(QString, shown);
+    QCOMPARE(widgets::MemoText(display), shown);
+  }
+
   void paintColor_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<QColor>("painted");
