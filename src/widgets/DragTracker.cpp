@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "widgets/Text.h"
+
 namespace widgets {
 namespace {
 
@@ -110,7 +112,9 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) return true;
 
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const QPoint globalPos = mouse->globalPosition().toPoint();
+  // Qt hands a widget its global position rounded, its own one exactly.
+  const QPoint globalPos =
+      PixelAt(static_cast<QWidget*>(watched)->mapToGlobal(mouse->position()));
   if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton) {
     testAt(globalPos);
     return true;

@@ -21,6 +21,7 @@ TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
   setBackgroundRole(QPalette::Dark);
   setAutoFillBackground(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  setMouseTracking(true);  // for the exact pointer position of a tooltip
 }
 
 std::optional<std::size_t> TreeDiagram::ElementAt(QPoint local) const {
@@ -77,7 +78,9 @@ std::optional<std::string> TreeDiagram::HintAt(QPoint local) const {
 bool TreeDiagram::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (const auto index = ElementAt(help->pos())) {
+    QPoint at = help->pos();
+    if (pointer_ && pointer_->toPoint() == at) at = PixelAt(*pointer_);
+    if (const auto index = ElementAt(at)) {
       const scheme::TreeElement& element = elements_[*index];
       // An element whose short part is empty shows no tooltip: Qt hides an empty one.
       QToolTip::showText(help->globalPos(),
@@ -160,11 +163,16 @@ void TreeDiagram::focusOutEvent(QFocusEvent* event) {
 
 void TreeDiagram::mousePressEvent(QMouseEvent* event) {
   // Only the elements react to a press; the bare panel ignores it.
-  if (const auto index = ElementAt(event->position().toPoint())) {
-    emit elementPressed(*index, event->globalPosition().toPoint());
+  if (const auto index = ElementAt(PixelAt(event->position()))) {
+    emit elementPressed(*index, PixelAt(mapToGlobal(event->position())));
     event->accept();
     return;
   }
+  event->ignore();
+}
+
+void TreeDiagram::mouseMoveEvent(QMouseEvent* event) {
+  pointer_ = event->position();
   event->ignore();
 }
 

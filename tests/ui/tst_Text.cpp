@@ -51,6 +51,20 @@ class TextTest : public QObject {
     QCOMPARE(widgets::MemoText(display), shown);
   }
 
+  void pixelAt_data() {
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QPoint>("pixel");
+    // At a scale factor of 1.5, device column 235 is logical 156.67.
+    QTest::newRow("past the middle stays in its pixel") << QPointF(156.67, 99.5) << QPoint(156, 99);
+    QTest::newRow("whole numbers") << QPointF(157, 0) << QPoint(157, 0);
+    QTest::newRow("left of the widget") << QPointF(-0.33, -1.5) << QPoint(-1, -2);
+  }
+  void pixelAt() {
+    QFETCH(QPointF, position);
+    QFETCH(QPoint, pixel);
+    QCOMPARE(widgets::PixelAt(position), pixel);
+  }
+
   void paintColor_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<QColor>("painted");

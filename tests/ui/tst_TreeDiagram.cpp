@@ -3,6 +3,7 @@
 // repaint, and tooltips that show the short part of an element's hint as text.
 #include <QHelpEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
@@ -58,6 +59,8 @@ class TreeDiagramTest : public QObject {
   void noToolTipWithoutShortPart();
   void toolTipStaysOnScreen_data();
   void toolTipStaysOnScreen();
+  void fractionalPositionHitsThePixelItLiesIn_data();
+  void fractionalPositionHitsThePixelItLiesIn();
 
  private:
   void Color(const char* name, ColorValue value) {
@@ -210,6 +213,40 @@ void TreeDiagramTest::toolTipStaysOnScreen() {
   const QStringList shown = Rendered(QToolTip::text()).split(QLatin1Char('\n'));
   QVERIFY(shown.front().startsWith(firstLine));
   QVERIFY(shown.back().endsWith(QChar(0x2026)));  // an ellipsis says that more was cut
+}
+
+// At a fractional scale factor the pointer lies between logical pixels
+// (device column 235 at 1.5 is 156.67). Kether spans columns 84-156, rows 4-68.
+void TreeDiagramTest::fractionalPositionHitsThePixelItLiesIn_data() {
+  QTest::addColumn<QPointF>("point");
+  QTest::addColumn<bool>("kether");
+  QTest::newRow("last column") << QPointF(156.67, 36) << true;
+  QTest::newRow("last row") << QPointF(120, 68.67) << true;
+  QTest::newRow("last pixel") << QPointF(156.9, 68.9) << true;
+  QTest::newRow("left of the first column") << QPointF(83.67, 36) << false;
+  QTest::newRow("above the first row") << QPointF(100, 3.67) << false;
+}
+
+void TreeDiagramTest::fractionalPositionHitsThePixelItLiesIn() {
+  QFETCH(QPointF, point);
+  QFETCH(bool, kether);
+  const std::size_t index = IndexOf(elements_, "Kether");
+  const QPointF global = diagram_->mapToGlobal(point);
+
+  QSignalSpy pressed(diagram_.get(), &widgets::TreeDiagram::elementPressed);
+  QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(diagram_.get(), &press);
+  const bool pressedKether = !pressed.isEmpty() && pressed.front().front().value<std::size_t>() == index;
+  QCOMPARE(pressedKether, kether);
+
+  // Qt's tooltip event carries the position of the last move rounded.
+  QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(diagram_.get(), &move);
+  QHelpEvent help(QEvent::ToolTip, point.toPoint(), global.toPoint());
+  QApplication::sendEvent(diagram_.get(), &help);
+  const bool showsKether = QToolTip::isVisible() && Rendered(QToolTip::text()) == "1-Kether\nCrown";
+  QCOMPARE(showsKether, kether);
 }
 
 QTEST_MAIN(TreeDiagramTest)
