@@ -59,6 +59,8 @@ class TreeDiagramTest : public QObject {
   void noToolTipWithoutShortPart();
   void toolTipStaysOnScreen_data();
   void toolTipStaysOnScreen();
+  void toolTipCutKeepsAsManyLinesAsFit_data();
+  void toolTipCutKeepsAsManyLinesAsFit();
   void fractionalPositionHitsThePixelItLiesIn_data();
   void fractionalPositionHitsThePixelItLiesIn();
 
@@ -213,6 +215,36 @@ void TreeDiagramTest::toolTipStaysOnScreen() {
   const QStringList shown = Rendered(QToolTip::text()).split(QLatin1Char('\n'));
   QVERIFY(shown.front().startsWith(firstLine));
   QVERIFY(shown.back().endsWith(QChar(0x2026)));  // an ellipsis says that more was cut
+}
+
+// A text cut for the screen keeps as many lines, its ellipsis included, as a
+// text may have and still be shown whole: no fewer, and none more.
+void TreeDiagramTest::toolTipCutKeepsAsManyLinesAsFit_data() {
+  QTest::addColumn<QString>("line");  // %1: the line's number
+  QTest::newRow("numbered lines") << "line %1";
+  QTest::newRow("empty lines") << "";
+}
+
+void TreeDiagramTest::toolTipCutKeepsAsManyLinesAsFit() {
+  QFETCH(QString, line);
+  const QPoint at = diagram_->mapToGlobal(QPoint(120, 380));
+  const auto text = [&](int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QString(line).replace(QLatin1String("%1"), QString::number(i));
+    return lines.join(QLatin1Char('\r'));
+  };
+  const auto shown = [&](int count) {
+    return Rendered(widgets::ScreenToolTip(text(count), at)).split(QLatin1Char('\n'));
+  };
+  const QString ellipsis(QChar(0x2026));
+  const int fit = int(shown(1000).size());
+  QCOMPARE(shown(1000).back(), ellipsis);
+  QVERIFY(fit > 10);
+  QCOMPARE(shown(fit), text(fit).split(QLatin1Char('\r')));  // whole
+  const QStringList cut = shown(fit + 1);
+  QCOMPARE(cut.size(), fit);
+  QCOMPARE(cut.back(), ellipsis);
+  QCOMPARE(cut.mid(0, fit - 1), text(fit - 1).split(QLatin1Char('\r')));
 }
 
 // At a fractional scale factor the pointer lies between logical pixels
