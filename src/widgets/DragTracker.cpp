@@ -9,7 +9,7 @@
 #include <QWindow>
 #include <utility>
 
-#include "widgets/Text.h"
+#include "widgets/PointerPixel.h"
 
 namespace widgets {
 namespace {
@@ -38,6 +38,7 @@ bool isModalOpening(const QObject* watched, const QEvent* event) {
 
 DragTracker::DragTracker(AcceptFn accepts, DropFn drop, QObject* parent)
     : QObject(parent), accepts_(std::move(accepts)), drop_(std::move(drop)) {
+  TrackExactPointer();
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
           &DragTracker::onApplicationStateChanged);
 }
@@ -112,9 +113,8 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) return true;
 
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  // Qt hands a widget its global position rounded, its own one exactly.
-  const QPoint globalPos =
-      PixelAt(static_cast<QWidget*>(watched)->mapToGlobal(mouse->position()));
+  const auto* widget = static_cast<QWidget*>(watched);
+  const QPoint globalPos = widget->mapToGlobal(PointerPixel(widget, mouse->position()));
   if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton) {
     testAt(globalPos);
     return true;

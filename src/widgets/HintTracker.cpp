@@ -9,6 +9,7 @@
 
 #include "scheme/HintText.h"
 #include "widgets/Accessibility.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 
 namespace widgets {

@@ -9,7 +9,6 @@
 #include <QTextDocument>
 #include <QToolTip>
 #include <algorithm>
-#include <cmath>
 
 namespace widgets {
 
@@ -82,10 +81,6 @@ QString ScreenToolTip(const QString& text, QPoint globalPos) {
   }
   for (QString& line : lines) line = metrics.elidedText(line, Qt::ElideRight, room.width());
   return Qt::convertFromPlainText(lines.join(QLatin1Char('\n')), Qt::WhiteSpacePre);
-}
-
-QPoint PixelAt(QPointF position) {
-  return {static_cast<int>(std::floor(position.x())), static_cast<int>(std::floor(position.y()))};
 }
 
 QColor PaintColor(scheme::ColorValue value) {

@@ -5,7 +5,6 @@
 
 #include <QColor>
 #include <QPoint>
-#include <QPointF>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -39,10 +38,5 @@ namespace widgets {
 
 // The colour a QColor shows (as the colour dialog returns it), bits 24-31 zero.
 [[nodiscard]] scheme::ColorValue ColorValueOf(const QColor& color);
-
-// The logical pixel a pointer position lies in. At a fractional scale factor
-// positions fall between pixels; rounding would give the next pixel from the
-// middle on, one past the right or bottom edge of what was hit.
-[[nodiscard]] QPoint PixelAt(QPointF position);
 
 }  // namespace widgets

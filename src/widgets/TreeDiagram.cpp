@@ -11,6 +11,7 @@
 #include "scheme/Navigation.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
 
@@ -21,7 +22,7 @@ TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
   setBackgroundRole(QPalette::Dark);
   setAutoFillBackground(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
-  setMouseTracking(true);  // for the exact pointer position of a tooltip
+  TrackExactPointer();
 }
 
 std::optional<std::size_t> TreeDiagram::ElementAt(QPoint local) const {
@@ -78,9 +79,7 @@ std::optional<std::string> TreeDiagram::HintAt(QPoint local) const {
 bool TreeDiagram::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    QPoint at = help->pos();
-    if (pointer_ && pointer_->toPoint() == at) at = PixelAt(*pointer_);
-    if (const auto index = ElementAt(at)) {
+    if (const auto index = ElementAt(PointerPixel(this, help->pos()))) {
       const scheme::TreeElement& element = elements_[*index];
       // An element whose short part is empty shows no tooltip: Qt hides an empty one.
       QToolTip::showText(help->globalPos(),
@@ -163,16 +162,12 @@ void TreeDiagram::focusOutEvent(QFocusEvent* event) {
 
 void TreeDiagram::mousePressEvent(QMouseEvent* event) {
   // Only the elements react to a press; the bare panel ignores it.
-  if (const auto index = ElementAt(PixelAt(event->position()))) {
-    emit elementPressed(*index, PixelAt(mapToGlobal(event->position())));
+  const QPoint at = PointerPixel(this, event->position());
+  if (const auto index = ElementAt(at)) {
+    emit elementPressed(*index, mapToGlobal(at));
     event->accept();
     return;
   }
-  event->ignore();
-}
-
-void TreeDiagram::mouseMoveEvent(QMouseEvent* event) {
-  pointer_ = event->position();
   event->ignore();
 }
 

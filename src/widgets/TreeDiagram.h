@@ -47,7 +47,6 @@ class TreeDiagram : public QWidget, public HintSource {
   bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
@@ -59,8 +58,6 @@ class TreeDiagram : public QWidget, public HintSource {
 
   const scheme::ElementList& elements_;
   std::size_t current_ = scheme::kKether;
-  // The exact position of the last move: a tooltip event carries it rounded.
-  std::optional<QPointF> pointer_;
 };
 
 }  // namespace widgets

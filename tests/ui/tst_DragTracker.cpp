@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "FractionalMouse.h"
 #include "widgets/DragTracker.h"
 
 using widgets::DragTracker;
@@ -719,10 +720,7 @@ void DragTrackerTest::fractionalReleaseDropsOnThePixelItLiesIn() {
   QFETCH(bool, dropped);
   QFETCH(QPoint, local);
   pressOnA(Qt::LeftButton);
-  const QPointF global = board_->mapToGlobal(onBoard);
-  QMouseEvent release(QEvent::MouseButtonRelease, a_->mapFromGlobal(global), onBoard, global,
-                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(a_, &release);
+  FractionalMouse(board_->windowHandle(), QEvent::MouseButtonRelease, onBoard);
   held_ = {};
   QVERIFY(!tracker_->isActive());
   const QList<Hit> expected = dropped ? QList<Hit>{{b_, local}} : QList<Hit>{};

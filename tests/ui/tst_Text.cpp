@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scheme/ProfileEncoding.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 
 class TextTest : public QObject {

@@ -8,6 +8,7 @@
 #include <QToolTip>
 #include <QtTest>
 
+#include "FractionalMouse.h"
 #include "scheme/TreeElement.h"
 #include "widgets/Text.h"
 #include "widgets/TreeDiagram.h"
@@ -263,19 +264,17 @@ void TreeDiagramTest::fractionalPositionHitsThePixelItLiesIn() {
   QFETCH(QPointF, point);
   QFETCH(bool, kether);
   const std::size_t index = IndexOf(elements_, "Kether");
-  const QPointF global = diagram_->mapToGlobal(point);
+  QWindow* window = diagram_->windowHandle();
 
   QSignalSpy pressed(diagram_.get(), &widgets::TreeDiagram::elementPressed);
-  QMouseEvent press(QEvent::MouseButtonPress, point, global, Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(diagram_.get(), &press);
+  FractionalMouse(window, QEvent::MouseButtonPress, point);
+  FractionalMouse(window, QEvent::MouseButtonRelease, point);
   const bool pressedKether = !pressed.isEmpty() && pressed.front().front().value<std::size_t>() == index;
   QCOMPARE(pressedKether, kether);
 
-  // Qt's tooltip event carries the position of the last move rounded.
-  QMouseEvent move(QEvent::MouseMove, point, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(diagram_.get(), &move);
-  QHelpEvent help(QEvent::ToolTip, point.toPoint(), global.toPoint());
+  // Qt's tooltip event comes at the last move's position, rounded.
+  FractionalMouse(window, QEvent::MouseMove, point);
+  QHelpEvent help(QEvent::ToolTip, point.toPoint(), diagram_->mapToGlobal(point.toPoint()));
   QApplication::sendEvent(diagram_.get(), &help);
   const bool showsKether = QToolTip::isVisible() && Rendered(QToolTip::text()) == "1-Kether\nCrown";
   QCOMPARE(showsKether, kether);
