@@ -87,11 +87,12 @@ std::string CssCommentText(std::string_view utf8) {
 std::string ShortLines(const TreeElement& element, std::string_view separator) {
   const std::string utf8 = Utf8FromWindows1252(ShortPart(element.hint));
   std::string out;
-  for (const char c : utf8) {
-    if (c == '\r') {
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    if (utf8[i] == '\r') {
       out += separator;
+      if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;  // CR LF is one break too
     } else {
-      out += c;
+      out += utf8[i];
     }
   }
   return out;

@@ -43,7 +43,15 @@ QtDialogs::~QtDialogs() = default;
 void QtDialogs::UseRunSettings() {
   // Once, before the first dialog: a start-up that opens none makes no folder.
   if (settings_) return;
-  settings_ = std::make_unique<QTemporaryDir>();
+  // In the session's runtime folder where there is one: the desktop empties it
+  // at logout, so even a run ended by a signal leaves nothing there for long.
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (QDir::isAbsolutePath(runtime)) {
+    settings_ = std::make_unique<QTemporaryDir>(runtime + QStringLiteral("/Velorin-XXXXXX"));
+  }
+  if (!settings_ || !settings_->isValid()) {
+    settings_ = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/Velorin-XXXXXX"));
+  }
   // Without a temporary folder, one that can be neither read nor made.
   const QString path =
       settings_->isValid() ? settings_->path() : QStringLiteral("/dev/null/velorin");

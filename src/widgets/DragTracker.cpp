@@ -9,6 +9,8 @@
 #include <QWindow>
 #include <utility>
 
+#include "widgets/PointerPixel.h"
+
 namespace widgets {
 namespace {
 
@@ -44,6 +46,7 @@ bool isModalOpening(const QObject* watched, const QEvent* event) {
 
 DragTracker::DragTracker(AcceptFn accepts, DropFn drop, QObject* parent)
     : QObject(parent), accepts_(std::move(accepts)), drop_(std::move(drop)) {
+  TrackExactPointer();
   connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
           &DragTracker::onApplicationStateChanged);
 }
@@ -133,8 +136,9 @@ bool DragTracker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) return true;
 
   const auto* mouse = static_cast<QMouseEvent*>(event);
-  const Hit hit = ControlAt(static_cast<QWidget*>(watched), mouse->position().toPoint(),
-                            mouse->globalPosition().toPoint());
+  auto* widget = static_cast<QWidget*>(watched);
+  const QPoint pixel = PointerPixel(widget, mouse->position());
+  const Hit hit = ControlAt(widget, pixel, widget->mapToGlobal(pixel));
   if (mouse->type() != QEvent::MouseButtonRelease || mouse->button() != Qt::LeftButton) {
     testAt(hit);
     return true;

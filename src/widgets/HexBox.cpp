@@ -1,6 +1,9 @@
 #include "widgets/HexBox.h"
 
+#include <QFocusEvent>
+
 #include "widgets/BoxText.h"
+#include "widgets/KeyboardFocus.h"
 
 namespace widgets {
 
@@ -8,6 +11,13 @@ HexBox::HexBox(QWidget* parent) : QLineEdit(parent) {
   setReadOnly(true);
   // An eight-digit code (blue above 255) needs the room of a Windows box.
   KeepTextInBox(this);
+}
+
+void HexBox::focusInEvent(QFocusEvent* event) {
+  QLineEdit::focusInEvent(event);
+  // QLineEdit selects all on a keyboard focus only when nothing is selected;
+  // a kept selection from before must give way too.
+  if (IsKeyboardFocus(event->reason())) selectAll();
 }
 
 void HexBox::focusOutEvent(QFocusEvent* event) {

@@ -9,6 +9,7 @@
 
 #include "scheme/HintText.h"
 #include "widgets/Accessibility.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 
 namespace widgets {
@@ -59,7 +60,7 @@ bool HintTracker::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
     case QEvent::Enter: {
       const auto* pointer = static_cast<QSinglePointEvent*>(event);
-      const QPoint global = pointer->globalPosition().toPoint();
+      const QPoint global = PixelAt(pointer->globalPosition());
       Evaluate(QApplication::widgetAt(global), global);
       break;
     }

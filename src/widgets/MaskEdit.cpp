@@ -12,6 +12,7 @@
 
 #include "scheme/ColorValue.h"
 #include "widgets/BoxText.h"
+#include "widgets/KeyboardFocus.h"
 #include "widgets/Text.h"
 
 namespace widgets {
@@ -180,15 +181,7 @@ void MaskEdit::inputMethodEvent(QInputMethodEvent* event) {
 
 void MaskEdit::focusInEvent(QFocusEvent* event) {
   QLineEdit::focusInEvent(event);
-  switch (event->reason()) {
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-    case Qt::ShortcutFocusReason:
-      selectAll();
-      break;
-    default:
-      break;
-  }
+  if (IsKeyboardFocus(event->reason())) selectAll();
 }
 
 void MaskEdit::mouseReleaseEvent(QMouseEvent* event) {

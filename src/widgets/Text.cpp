@@ -50,6 +50,12 @@ QString UnixLines(const QString& text) {
 
 }  // namespace
 
+QString MemoText(const QString& display) {
+  QString lines = display;
+  lines.replace(QLatin1String("\r\n"), QLatin1String("\n")).remove(QLatin1Char('\r'));
+  return lines;
+}
+
 QString PlainToolTip(const QString& text) {
   if (text.isEmpty()) return {};
   // Escaped and wrapped, so that text that looks like HTML shows its characters.

@@ -22,6 +22,11 @@ namespace widgets {
 // A path as the model takes it: in the file system's own encoding.
 [[nodiscard]] std::string NativePath(const QString& path);
 
+// The display form as a multi-line box shows it: CR LF breaks the line, a lone
+// CR (a "^" of the long part read back) breaks nothing and shows as nothing.
+// A QPlainTextEdit would take every CR for a paragraph break.
+[[nodiscard]] QString MemoText(const QString& display);
+
 // The hint text as a tooltip: plain text (never markup), its CR-separated lines kept.
 // Empty text gives an empty tooltip, which Qt does not show at all.
 [[nodiscard]] QString PlainToolTip(const QString& text);

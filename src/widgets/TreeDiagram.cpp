@@ -13,6 +13,7 @@
 #include "widgets/AtSpiSelection.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Panel.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
 
@@ -24,6 +25,7 @@ TreeDiagram::TreeDiagram(const scheme::ElementList& elements, QWidget* parent)
   setAutoFillBackground(true);
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   ExportListSelection(this);
+  TrackExactPointer();
 }
 
 std::optional<std::size_t> TreeDiagram::ElementAt(QPoint local) const {
@@ -79,7 +81,7 @@ std::optional<std::string> TreeDiagram::HintAt(QPoint local) const {
 bool TreeDiagram::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     const auto* help = static_cast<QHelpEvent*>(event);
-    if (const auto index = ElementAt(help->pos())) {
+    if (const auto index = ElementAt(PointerPixel(this, help->pos()))) {
       const scheme::TreeElement& element = elements_[*index];
       // An element whose short part is empty shows no tooltip: Qt hides an empty one.
       QToolTip::showText(help->globalPos(),
@@ -162,8 +164,9 @@ void TreeDiagram::focusOutEvent(QFocusEvent* event) {
 
 void TreeDiagram::mousePressEvent(QMouseEvent* event) {
   // Only the elements react to a press; the bare panel ignores it.
-  if (const auto index = ElementAt(event->position().toPoint())) {
-    emit elementPressed(*index, event->globalPosition().toPoint());
+  const QPoint at = PointerPixel(this, event->position());
+  if (const auto index = ElementAt(at)) {
+    emit elementPressed(*index, mapToGlobal(at));
     event->accept();
     return;
   }

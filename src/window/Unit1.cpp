@@ -419,7 +419,7 @@ void TForm1::ReplaceScheme(const scheme::ElementList& elements) {
 
 void TForm1::ShowCurrentHint() {
   const QString display = ToQString(scheme::DisplayForm(elements_[currentShape_].hint));
-  HintMemo->setPlainText(display);
+  HintMemo->setPlainText(widgets::MemoText(display));
   StatusBar1->showMessage(display);
 }
 

@@ -2,6 +2,7 @@
 // hex form, and Windows-1252 hints as UTF-8. The formats themselves are read
 // back by real parsers in the window tests (tests/ui/tst_Export.cpp).
 #include "scheme/Export.h"
+#include "scheme/TreeElement.h"
 
 #include <gtest/gtest.h>
 
@@ -131,5 +132,33 @@ INSTANTIATE_TEST_SUITE_P(Values, PaintedHexForm,
                                          HexRow{"most_negative", -2147483647 - 1, "#000000"},
                                          HexRow{"bit_24_only", 16777216, "#000000"}),
                          [](const auto& info) { return info.param.name; });
+
+// A hint's line breaks in each export: a CR, or a CR LF, is one break.
+struct BreakRow {
+  std::string name;
+  std::string hint;
+  std::string (*exporter)(const scheme::ElementList&, std::string_view);
+  std::string expected;
+};
+void PrintTo(const BreakRow& row, std::ostream* os) { *os << row.name; }
+
+class HintLineBreaks : public testing::TestWithParam<BreakRow> {};
+
+TEST_P(HintLineBreaks, AreOneBreakEach) {
+  scheme::ElementList elements = scheme::DefaultElements();
+  elements[scheme::FindElement(elements, "Path25").value()].hint = GetParam().hint;
+  const std::string out = GetParam().exporter(elements, "test");
+  EXPECT_NE(out.find(GetParam().expected), std::string::npos) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Exports, HintLineBreaks,
+    testing::Values(
+        BreakRow{"page_long_part_cr_lf", "s|a\r\nb", scheme::ExportHtml, "<td class=\"hint\">a\nb</td>"},
+        BreakRow{"page_long_part_cr", "s|a\rb", scheme::ExportHtml, "<td class=\"hint\">a\nb</td>"},
+        BreakRow{"page_short_part_cr_lf", "a\r\nb|l", scheme::ExportHtml, "<td class=\"hint\">a\nb</td>"},
+        BreakRow{"drawing_title_cr_lf", "a\r\nb|l", scheme::ExportSvg, "<title>a\nb</title>"},
+        BreakRow{"style_sheet_cr_lf", "a\r\nb|l", scheme::ExportCss, "a / b */"}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The crossing bars share their centre: the one reaching further wins.
         Move{"Path25", Direction::Left, "Path27"}, Move{"Path25", Direction::Right, "Path27"},
         Move{"Path27", Direction::Down, "Path25"}, Move{"Path27", Direction::Left, "Hod"},
+        Move{"Path27", Direction::Up, "Path25"}, Move{"Path25", Direction::Up, "Tiphareth"},
         // The edges of the tree.
         Move{"Kether", Direction::Up, nullptr}, Move{"Malkuth", Direction::Down, nullptr},
         Move{"Binah", Direction::Left, nullptr}, Move{"Chokmah", Direction::Right, nullptr},

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ScratchDir.h"
+#include "SyncRecord.h"
 #include "scheme/Errors.h"
 #include "scheme/ProfileDocument.h"
 #include "scheme/ProfileFile.h"
@@ -226,6 +227,9 @@ const std::vector<WriteCase> kWrites = {
      "[s]\r\n K = v \r\n"},
     {"SameValueUntouchedBesideNul", "[S]\r\nk=v\0x\r\n"s, {{"S", "k", "v", false}}, "[S]\r\nk=v\0x\r\n"s},
     {"OtherCaseOfValueIsAChange", "[S]\r\nk=v\r\n", {{"S", "k", "V"}}, "[S]\r\nk=V\r\n"},
+    // Written as given; read back, here as after a new read, without the quotes.
+    {"QuotedValueWrittenWithItsQuotes", "", {{"S", "k", "\"v w\""}}, "[S]\r\nk=\"v w\"\r\n"},
+    {"QuotedValueReplacesALine", "[S]\r\nk=old\r\n", {{"S", "k", " 'v' "}}, "[S]\r\nk='v' \r\n"},
     {"SameValueTwiceWritesOnce", "", {{"S", "k", "v"}, {"S", "k", "v", false}}, "[S]\r\nk=v\r\n"},
     {"TrailingBlankValueTwiceWritesOnce", "", {{"S", "k", "v "}, {"S", "K", "v ", false}},
      "[S]\r\nk=v \r\n"},
@@ -257,6 +261,10 @@ const std::vector<WriteCase> kWrites = {
     {"Utf16LeFileWrittenInUtf16Le", Utf16(u"[S]\r\nk=\u0416\r\nj=old", false),
      {{"S", "j", "\x80"}, {"S", "n", "1"}, {"T", "t", "2"}},
      Utf16(u"[S]\r\nk=\u0416\r\nj=\u20AC\r\nn=1\r\n[T]\r\nt=2\r\n", false)},
+    {"Utf16LeFileEndingInBreakGetsNoBlankLine", Utf16(u"[S]\r\nk=v\r\n", false),
+     {{"S", "n", "1"}, {"T", "t", "2"}}, Utf16(u"[S]\r\nk=v\r\nn=1\r\n[T]\r\nt=2\r\n", false)},
+    {"Utf16BeFileEndingInBreakGetsNoBlankLine", Utf16(u"[S]\r\nk=v\r\n", true), {{"T", "t", "2"}},
+     Utf16(u"[S]\r\nk=v\r\n[T]\r\nt=2\r\n", true)},
     {"Utf16StrayLastByteStaysLast", Utf16(u"[S]\r\nk=v", false) + "A", {{"S", "j", "w"}, {"T", "t", "2"}},
      Utf16(u"[S]\r\nk=v\r\nj=w\r\n[T]\r\nt=2\r\n", false) + "A"},
     {"Utf16BeFileWrittenInUtf16Be", Utf16(u"[S]\nk=\u0416\n", true), {{"S", "n", "\xC4"}},
@@ -521,6 +529,41 @@ TEST_F(ProfileFileTest, LongestFileNameCanBeReplaced) {
   EXPECT_EQ(ReadBytes(path), "[S]\r\nk=new\r\n");
 }
 
+// The new bytes reach the disk before their file takes the old one's place:
+// otherwise a machine stopping right after the rename leaves an empty file.
+struct RenameCase {
+  const char* name;
+  std::string before;  // empty: no file yet
+};
+void PrintTo(const RenameCase& c, std::ostream* os) { *os << c.name; }
+
+class RenamedFile : public ProfileFileTest, public testing::WithParamInterface<RenameCase> {};
+
+TEST_P(RenamedFile, IsSyncedBeforeTheRename) {
+  using testing_support::SyncCall;
+  const std::string path = dir_ / "scheme.ini";
+  if (!GetParam().before.empty()) WriteBytes(path, GetParam().before);
+  testing_support::RecordSyncCalls(true);
+  ProfileFile(path).WriteString("S", "k", "new");
+  testing_support::RecordSyncCalls(false);
+  ASSERT_EQ(ReadBytes(path), "[S]\r\nk=new\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  const std::vector<SyncCall> calls = testing_support::RecordedSyncCalls();
+  const auto of = [&](SyncCall::Kind kind) {
+    return std::find_if(calls.begin(), calls.end(),
+                        [&](const SyncCall& c) { return c.kind == kind && c.inode == st.st_ino; });
+  };
+  const auto renamed = of(SyncCall::Rename);
+  ASSERT_NE(renamed, calls.end()) << "not renamed into place";
+  EXPECT_LT(of(SyncCall::Fsync), renamed);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileFile, RenamedFile,
+                         testing::Values(RenameCase{"NewFile", ""},
+                                         RenameCase{"ReplacedFile", "[S]\r\nk=old\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ProfileFileTest, DanglingLinkCreatesItsTarget) {
   ::symlink("made.ini", (dir_ / "link.ini").c_str());
   ProfileFile(dir_ / "link.ini").WriteString("S", "k", "v");
@@ -722,6 +765,28 @@ TEST(ReadProfileBytes, LimitCountsWhatIsRead) {
     EXPECT_EQ(e.Reason(), "the file is larger than 64 MB");
   }
 }
+
+// The limit in bytes, not only as the constant says: 64 MiB reads, one more does not.
+class SixtyFourMiB : public testing::TestWithParam<std::pair<off_t, bool>> {};
+
+TEST_P(SixtyFourMiB, IsTheLargestFileRead) {
+  const auto [size, reads] = GetParam();
+  ScratchDir dir;
+  const std::string path = dir / "sparse.ini";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::ftruncate(fd, size), 0);
+  ::close(fd);
+  if (reads) {
+    EXPECT_EQ(ReadProfileBytes(path)->Size(), static_cast<std::size_t>(size));
+  } else {
+    EXPECT_THROW((void)ReadProfileBytes(path), ReadError);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadProfileBytes, SixtyFourMiB,
+                         testing::Values(std::pair<off_t, bool>{67108864, true},
+                                         std::pair<off_t, bool>{67108865, false}));
 
 }  // namespace
 }  // namespace scheme

@@ -2,6 +2,7 @@
 // does, and that a save that did not happen never loses the unsaved scheme.
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -22,6 +23,8 @@ class ClosingTest : public QObject {
   void questionEndsRunningDragWithoutDrop();
   void helpWindowIsOneAndKeepsItsPlace();
   void helpText();
+  void helpMemoFollowsWindowSize_data();
+  void helpMemoFollowsWindowSize();
 };
 
 void ClosingTest::closeRightAfterStartAsksNothing() {
@@ -144,6 +147,40 @@ void ClosingTest::helpText() {
       ".ini file.  Saving a new .ini file scheme \nsaves the default Hint data with the \nscheme.");
   QCOMPARE(memo->toPlainText(), expected);
   QCOMPARE(memo->toPlainText().split('\n').size(), 27);
+}
+
+// The memo fills the help window at any size and breaks its lines at its width.
+void ClosingTest::helpMemoFollowsWindowSize_data() {
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<bool>("breaks");  // some help line needs two rows
+  QTest::newRow("as made") << QSize(212, 271) << false;
+  QTest::newRow("narrow") << QSize(120, 300) << true;
+  QTest::newRow("wide and low") << QSize(500, 90) << false;
+  QTest::newRow("a little narrower") << QSize(170, 200) << true;
+}
+
+void ClosingTest::helpMemoFollowsWindowSize() {
+  QFETCH(QSize, size);
+  QFETCH(bool, breaks);
+  TForm2 help;
+  help.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&help));
+  help.resize(size);
+  auto* memo = help.findChild<QPlainTextEdit*>("Memo1");
+  QCOMPARE(memo->geometry(), QRect(QPoint(), size));
+  const int room = memo->viewport()->width();
+  bool broken = false;
+  for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+    memo->document()->documentLayout()->blockBoundingRect(block);  // lays the block out
+    broken = broken || block.layout()->lineCount() > 1;
+    for (int i = 0; i < block.layout()->lineCount(); ++i) {
+      // Blanks at a line's end may hang past the edge; the text itself may not.
+      const QTextLine line = block.layout()->lineAt(i);
+      const QString text = block.text().mid(line.textStart(), line.textLength()).trimmed();
+      QVERIFY2(QFontMetrics(memo->font()).horizontalAdvance(text) <= room, qPrintable(text));
+    }
+  }
+  QCOMPARE(broken, breaks);
 }
 
 QTEST_MAIN(ClosingTest)

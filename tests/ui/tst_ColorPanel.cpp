@@ -48,6 +48,8 @@ class ColorPanelTest : public QObject {
   void colorDialogPresetIsSelectedColour();
   void hexSelectionOutlivesFocus_data();
   void hexSelectionOutlivesFocus();
+  void keyboardFocusSelectsWholeHex_data();
+  void keyboardFocusSelectsWholeHex();
 };
 
 void ColorPanelTest::typingOverSelectionAppliesEachStep() {
@@ -279,6 +281,42 @@ void ColorPanelTest::hexSelectionOutlivesFocus() {
   QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget())->hasSelectedText());
   QTest::mouseClick(w.Box(3), Qt::LeftButton);
   QCOMPARE(QApplication::focusWidget(), w.Box(3));
+  QTest::mouseClick(w.Find(qPrintable(button)), Qt::LeftButton);
+  QCOMPARE(QApplication::clipboard()->text(), copied);
+}
+
+void ColorPanelTest::keyboardFocusSelectsWholeHex_data() {
+  QTest::addColumn<QString>("box");
+  QTest::addColumn<QString>("button");
+  QTest::addColumn<QStringList>("keys");  // away from the box and back
+  QTest::addColumn<QString>("copied");
+  QTest::newRow("Tab, Shift+Tab") << "PathColorHex" << "SpeedButton1" << QStringList{"Tab", "Shift+Tab"}
+                                  << "#FFFFFF";
+  QTest::newRow("Shift+Tab, Tab") << "PathColorHex" << "SpeedButton1" << QStringList{"Shift+Tab", "Tab"}
+                                  << "#FFFFFF";
+  QTest::newRow("F6, F6") << "PathColorHex" << "SpeedButton1" << QStringList{"F6", "F6"} << "#FFFFFF";
+  QTest::newRow("inverse: Tab, Shift+Tab")
+      << "InvertedColor" << "SpeedButton2" << QStringList{"Tab", "Shift+Tab"} << "#000000";
+  QTest::newRow("inverse: F6, Shift+F6")
+      << "InvertedColor" << "SpeedButton2" << QStringList{"F6", "Shift+F6"} << "#000000";
+}
+
+void ColorPanelTest::keyboardFocusSelectsWholeHex() {
+  // A part selected with the mouse is kept while the focus is away, but a
+  // box reached by the keyboard has its whole text selected.
+  QFETCH(QString, box);
+  QFETCH(QString, button);
+  QFETCH(QStringList, keys);
+  QFETCH(QString, copied);
+  Window w;
+  auto* hex = w.Find<QLineEdit>(qPrintable(box));
+  QTest::mouseClick(hex, Qt::LeftButton);
+  hex->setSelection(0, 3);
+  QCOMPARE(hex->selectedText(), copied.left(3));
+  for (const QString& key : keys) QTest::keySequence(QApplication::focusWidget(), QKeySequence(key));
+  QCOMPARE(QApplication::focusWidget(), hex);
+  QCOMPARE(hex->selectedText(), copied);
+  QApplication::clipboard()->setText("before");
   QTest::mouseClick(w.Find(qPrintable(button)), Qt::LeftButton);
   QCOMPARE(QApplication::clipboard()->text(), copied);
 }

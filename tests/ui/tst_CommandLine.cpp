@@ -47,6 +47,7 @@ void CommandLineTest::parse_data() {
   row("--help", {"--help"}, Action::Print, QString(), "[SCHEME]");
   row("-h", {"-h"}, Action::Print, QString(), "--version");
   row("help wins over a scheme", {"x.ini", "--help"}, Action::Print, QString(), "Usage:");
+  row("help wins over an unknown option", {"--bogus", "--help"}, Action::Print, QString(), "Usage:");
   row("--version", {"--version"}, Action::Print, QString(), "Velorin 1.0\n");
   row("-v", {"-v"}, Action::Print, QString(), "Velorin 1.0\n");
   row("unknown option", {"--bogus"}, Action::Fail, QString(), "velorin: Unknown option 'bogus'.");

@@ -126,6 +126,8 @@ class DialogsTest : public QObject {
   void userSettingsUntouched();
   void eachDialogAloneLeavesUserSettings_data();
   void eachDialogAloneLeavesUserSettings();
+  void runSettingsFolderPlace_data();
+  void runSettingsFolderPlace();
 
  private:
   QTemporaryDir dir_;
@@ -376,6 +378,56 @@ void DialogsTest::eachDialogAloneLeavesUserSettings() {
   QCOMPARE(alone.exitStatus(), QProcess::NormalExit);
   QCOMPARE(alone.exitCode(), 0);
   QCOMPARE(Contents(config.path()), before);
+}
+
+// Where the run's settings folder is made: a run ended by a signal cannot
+// remove it, so it goes where the desktop clears up anyway when it can.
+void DialogsTest::runSettingsFolderPlace_data() {
+  QTest::addColumn<QString>("runtime");  // XDG_RUNTIME_DIR, relative to the scratch folder
+  QTest::addColumn<QString>("expected");  // the folder that holds it
+  QTest::newRow("runtime folder set") << "run" << "run";
+  QTest::newRow("runtime folder unset") << QString() << "tmp";
+  QTest::newRow("runtime folder missing") << "gone" << "tmp";
+  QTest::newRow("runtime folder relative") << "relative" << "tmp";
+}
+
+void DialogsTest::runSettingsFolderPlace() {
+  QFETCH(QString, runtime);
+  QFETCH(QString, expected);
+  QTemporaryDir scratch;
+  QVERIFY(scratch.isValid());
+  QVERIFY(QDir(scratch.path()).mkpath("run") && QDir(scratch.path()).mkpath("tmp"));
+  const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+  const QByteArray oldTemp = qgetenv("TMPDIR");
+  const QString oldCurrent = QDir::currentPath();
+  const auto restore = qScopeGuard([&] {
+    qputenv("XDG_RUNTIME_DIR", oldRuntime);
+    qputenv("TMPDIR", oldTemp);
+    QDir::setCurrent(oldCurrent);
+  });
+  if (runtime.isEmpty()) {
+    qunsetenv("XDG_RUNTIME_DIR");
+  } else if (runtime == "relative") {
+    QVERIFY(QDir::setCurrent(scratch.path()));
+    qputenv("XDG_RUNTIME_DIR", "run");
+  } else {
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(scratch.filePath(runtime)));
+  }
+  qputenv("TMPDIR", QFile::encodeName(scratch.filePath("tmp")));
+
+  auto dialogs = std::make_unique<widgets::QtDialogs>();
+  WhenModal([](QWidget*) {});
+  QVERIFY(!dialogs->OpenFileName(nullptr, QString(), scratch.path()).has_value());
+  const QFileInfo settings(QSettings(QSettings::UserScope, "QtProject").fileName());
+  const QFileInfo folder(settings.path());
+  QCOMPARE(folder.dir().absolutePath(), QDir(scratch.filePath(expected)).absolutePath());
+  QVERIFY2(folder.fileName().startsWith("Velorin-"), qPrintable(folder.fileName()));
+  QVERIFY(settings.exists());  // the file dialog kept its state there
+  const QString other = scratch.filePath(expected == "run" ? "tmp" : "run");
+  QCOMPARE(QDir(other).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{});
+  // A normal end removes it.
+  dialogs.reset();
+  QVERIFY(!QFileInfo::exists(folder.filePath()));
 }
 
 int main(int argc, char* argv[]) {

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "FractionalMouse.h"
 #include "widgets/DragTracker.h"
 
 using widgets::DragTracker;
@@ -125,6 +126,8 @@ class DragTrackerTest : public QObject {
   void startWhileRunningIsIgnored();
   void lostGrabStillEndsOnLeftRelease_data();
   void lostGrabStillEndsOnLeftRelease();
+  void fractionalReleaseDropsOnThePixelItLiesIn_data();
+  void fractionalReleaseDropsOnThePixelItLiesIn();
 
  private:
   [[nodiscard]] Hit at(Spot spot) const;
@@ -698,6 +701,30 @@ void DragTrackerTest::lostGrabStillEndsOnLeftRelease() {
   QCOMPARE(finished_->count(), 1);
   QCOMPARE(pointerEventsAfterStart(), 0);
   QCOMPARE(QWidget::mouseGrabber(), nullptr);
+}
+
+// At a fractional scale factor a release lies between logical pixels; B spans
+// board columns 140-239 and rows 20-79.
+void DragTrackerTest::fractionalReleaseDropsOnThePixelItLiesIn_data() {
+  QTest::addColumn<QPointF>("onBoard");
+  QTest::addColumn<bool>("dropped");
+  QTest::addColumn<QPoint>("local");
+  QTest::newRow("B's last column") << QPointF(239.67, 50) << true << QPoint(99, 30);
+  QTest::newRow("B's last row") << QPointF(150, 79.67) << true << QPoint(10, 59);
+  QTest::newRow("left of B's first column") << QPointF(139.67, 50) << false << QPoint();
+  QTest::newRow("inside B's first pixel") << QPointF(140.33, 20.33) << true << QPoint(0, 0);
+}
+
+void DragTrackerTest::fractionalReleaseDropsOnThePixelItLiesIn() {
+  QFETCH(QPointF, onBoard);
+  QFETCH(bool, dropped);
+  QFETCH(QPoint, local);
+  pressOnA(Qt::LeftButton);
+  FractionalMouse(board_->windowHandle(), QEvent::MouseButtonRelease, onBoard);
+  held_ = {};
+  QVERIFY(!tracker_->isActive());
+  const QList<Hit> expected = dropped ? QList<Hit>{{b_, local}} : QList<Hit>{};
+  QCOMPARE(drops_, expected);
 }
 
 QTEST_MAIN(DragTrackerTest)

@@ -612,6 +612,12 @@ void ExportTest::commandLine_data() {
                                   << "velorin: Unable to export to %d/a.doc: the name must end in "
                                      "one of .css, .html, .svg, .png, .gpl\n"
                                   << "";
+  // The name is checked before the scheme is read.
+  QTest::newRow("unknown suffix and missing scheme")
+      << QStringList{"--export", "%d/a.doc", "%d/none.ini"} << 1
+      << "velorin: Unable to export to %d/a.doc: the name must end in "
+         "one of .css, .html, .svg, .png, .gpl\n"
+      << "";
   QTest::newRow("scale out of range") << QStringList{"--export", "%d/a.png", "--scale", "0"} << 1
                                       << "velorin: --scale takes a whole number from 1 to 8\n"
                                       << "";

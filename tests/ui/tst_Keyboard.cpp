@@ -53,6 +53,10 @@ class KeyboardTest : public QObject {
   void copyAndPaste();
   void pasteOfHexCodeAndOfOtherText_data();
   void pasteOfHexCodeAndOfOtherText();
+  void pasteTakesTheNewestClipboardText_data();
+  void pasteTakesTheNewestClipboardText();
+  void keypadArrowsMoveToo_data();
+  void keypadArrowsMoveToo();
   void focusMarkLeavesFigureAlone();
 };
 
@@ -243,6 +247,58 @@ void KeyboardTest::pasteOfHexCodeAndOfOtherText() {
   QTest::keyClick(w.Diagram(), Qt::Key_V, Qt::ControlModifier);
   QCOMPARE(w.ColorOf("Kether"), color);
   QCOMPARE(w.form->Modified(), pasted);
+}
+
+// Ctrl+C in the diagram keeps the exact colour for Ctrl+V, but only while the
+// clipboard still holds the text it put there.
+void KeyboardTest::pasteTakesTheNewestClipboardText_data() {
+  QTest::addColumn<int>("copied");     // Kether's colour when copied
+  QTest::addColumn<QString>("since");  // what another program copied since; null: nothing
+  QTest::addColumn<int>("pasted");     // Path14's colour after the paste
+  QTest::newRow("own copy, blue above 255 kept exactly") << 999 * 65536 << QString() << 999 * 65536;
+  QTest::newRow("another program's hex code since")
+      << 999 * 65536 << "#00FF80" << scheme::Compose(128, 255, 0);
+  QTest::newRow("another program's copy of the same text") << scheme::Compose(0, 0, 255) << "#FF0000"
+                                                           << scheme::Compose(0, 0, 255);
+  QTest::newRow("another program's words since") << scheme::Compose(0, 0, 255) << "words" << scheme::kWhite;
+}
+
+void KeyboardTest::pasteTakesTheNewestClipboardText() {
+  QFETCH(int, copied);
+  QFETCH(QString, since);
+  QFETCH(int, pasted);
+  Window w;
+  w.SetColor("Kether", copied);
+  QTest::keyClick(w.Box(1), Qt::Key_F6);
+  QTest::keyClick(w.Diagram(), Qt::Key_C, Qt::ControlModifier);
+  if (!since.isNull()) QApplication::clipboard()->setText(since);
+  QTest::keyClick(w.Diagram(), Qt::Key_Down);
+  QCOMPARE(w.Name(), QStringLiteral("Path14"));
+  QTest::keyClick(w.Diagram(), Qt::Key_V, Qt::ControlModifier);
+  QCOMPARE(w.ColorOf("Path14"), pasted);
+}
+
+// The arrows of the number pad, with Num Lock off, come with the keypad modifier.
+void KeyboardTest::keypadArrowsMoveToo_data() {
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("direction");
+  QTest::newRow("Left") << int(Qt::Key_Left) << int(Direction::Left);
+  QTest::newRow("Right") << int(Qt::Key_Right) << int(Direction::Right);
+  QTest::newRow("Up") << int(Qt::Key_Up) << int(Direction::Up);
+  QTest::newRow("Down") << int(Qt::Key_Down) << int(Direction::Down);
+}
+
+void KeyboardTest::keypadArrowsMoveToo() {
+  QFETCH(int, key);
+  QFETCH(int, direction);
+  Window w;
+  const std::size_t tiphareth = w.Index("Tiphareth");
+  QTest::keyClick(w.Box(1), Qt::Key_F6);
+  for (Qt::Key step : KeysTo(w.form->Elements(), tiphareth)) QTest::keyClick(w.Diagram(), step);
+  QCOMPARE(w.form->CurrentShape(), tiphareth);
+  QTest::keyClick(w.Diagram(), Qt::Key(key), Qt::KeypadModifier);
+  QCOMPARE(w.form->CurrentShape(),
+           scheme::NearestInDirection(w.form->Elements(), tiphareth, Direction(direction)).value());
 }
 
 void KeyboardTest::focusMarkLeavesFigureAlone() {

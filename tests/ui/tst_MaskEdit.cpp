@@ -132,6 +132,11 @@ class MaskEditTest : public QObject {
     QTest::newRow("Escape keeps the edit") << "255" << 0 << 0 << QKeySequence("Del, Esc") << " 55" << 0 << "";
     QTest::newRow("Up is not an edit of the box") << "255" << 1 << 0 << QKeySequence("Up") << "255" << 1 << "";
     QTest::newRow("arrows move over blanks") << "2 5" << 0 << 0 << QKeySequence("Right, Right") << "2 5" << 2 << "";
+    // A chord with a digit is a shortcut somewhere, never typing.
+    QTest::newRow("Ctrl+digit types nothing") << "255" << 0 << 0 << QKeySequence("Ctrl+1") << "255" << 0 << "";
+    QTest::newRow("Alt+digit types nothing") << "255" << 1 << 0 << QKeySequence("Alt+7") << "255" << 1 << "";
+    QTest::newRow("Ctrl+digit over a selection keeps it")
+        << "255" << 0 << 3 << QKeySequence("Ctrl+4") << "255" << 3 << "";
   }
   void keys() {
     QFETCH(QString, text);

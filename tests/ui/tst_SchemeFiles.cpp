@@ -48,6 +48,8 @@ class SchemeFilesTest : public QObject {
   void cancelledDialogsChangeNothing();
   void loadLeavesHintDisplayAsItWas();
   void loadThatCutsKetherStillClearsModified();
+  void caretBreaksOnlyTheShortPart_data();
+  void caretBreaksOnlyTheShortPart();
 
  private:
   QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
@@ -317,6 +319,29 @@ void SchemeFilesTest::loadThatCutsKetherStillClearsModified() {
   QCOMPARE(w.Boxes(), (QStringList{"123", "0  ", "0  "}));
   QCOMPARE(w.ColorOf("Kether"), scheme::Compose(123, 0, 0));
   QVERIFY(!w.form->Modified());
+}
+
+// A "^" read back is a CR: a line break in the short part, none in the long part.
+void SchemeFilesTest::caretBreaksOnlyTheShortPart_data() {
+  QTest::addColumn<QString>("element");
+  QTest::addColumn<QStringList>("memoLines");
+  QTest::addColumn<QString>("status");
+  QTest::newRow("in both parts") << "Hod" << QStringList{"8-Hod", "Splendor", "firstsecond"}
+                                 << "8-Hod\r\nSplendor\r\nfirst\rsecond";
+  QTest::newRow("in the short part") << "Path25" << QStringList{"a", "b", "c"} << "a\r\nb\r\nc";
+}
+
+void SchemeFilesTest::caretBreaksOnlyTheShortPart() {
+  QFETCH(QString, element);
+  QFETCH(QStringList, memoLines);
+  QFETCH(QString, status);
+  Window w;
+  w.Load(QStringLiteral(VELORIN_FIXTURES "/caret-hints.ini"));
+  QVERIFY(w.dialogs.errors.isEmpty());
+  w.Click(qPrintable(element));
+  QCOMPARE(w.Memo()->document()->blockCount(), memoLines.size());
+  QCOMPARE(w.Memo()->toPlainText().split(QLatin1Char('\n')), memoLines);
+  QCOMPARE(w.Status()->currentMessage(), status);
 }
 
 QTEST_MAIN(SchemeFilesTest)

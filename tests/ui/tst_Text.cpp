@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scheme/ProfileEncoding.h"
+#include "widgets/PointerPixel.h"
 #include "widgets/Text.h"
 
 class TextTest : public QObject {
@@ -34,6 +35,35 @@ class TextTest : public QObject {
     std::string utf8;
     scheme::profile::AppendEncoded(utf8, bytes, scheme::profile::Encoding::Utf8);
     QCOMPARE(QByteArray::fromStdString(utf8), shown.toUtf8());
+  }
+
+  void memoText_data() {
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF breaks the line") << "a\r\nb" << "a\nb";
+    QTest::newRow("lone CR breaks nothing") << "a\rb" << "ab";
+    QTest::newRow("CR before CR LF") << "a\r\r\nb" << "a\nb";
+    QTest::newRow("CR LF after a lone CR") << "a\rb\r\nc" << "ab\nc";
+    QTest::newRow("empty") << "" << "";
+  }
+  void memoText() {
+    QFETCH(QString, display);
+    QFETCH(QString, shown);
+    QCOMPARE(widgets::MemoText(display), shown);
+  }
+
+  void pixelAt_data() {
+    QTest::addColumn<QPointF>("position");
+    QTest::addColumn<QPoint>("pixel");
+    // At a scale factor of 1.5, device column 235 is logical 156.67.
+    QTest::newRow("past the middle stays in its pixel") << QPointF(156.67, 99.5) << QPoint(156, 99);
+    QTest::newRow("whole numbers") << QPointF(157, 0) << QPoint(157, 0);
+    QTest::newRow("left of the widget") << QPointF(-0.33, -1.5) << QPoint(-1, -2);
+  }
+  void pixelAt() {
+    QFETCH(QPointF, position);
+    QFETCH(QPoint, pixel);
+    QCOMPARE(widgets::PixelAt(position), pixel);
   }
 
   void paintColor_data() {

@@ -3,10 +3,12 @@
 // repaint, and tooltips that show the short part of an element's hint as text.
 #include <QHelpEvent>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTextDocument>
 #include <QToolTip>
 #include <QtTest>
 
+#include "FractionalMouse.h"
 #include "scheme/TreeElement.h"
 #include "widgets/Text.h"
 #include "widgets/TreeDiagram.h"
@@ -58,6 +60,10 @@ class TreeDiagramTest : public QObject {
   void noToolTipWithoutShortPart();
   void toolTipStaysOnScreen_data();
   void toolTipStaysOnScreen();
+  void toolTipCutKeepsAsManyLinesAsFit_data();
+  void toolTipCutKeepsAsManyLinesAsFit();
+  void fractionalPositionHitsThePixelItLiesIn_data();
+  void fractionalPositionHitsThePixelItLiesIn();
 
  private:
   void Color(const char* name, ColorValue value) {
@@ -210,6 +216,68 @@ void TreeDiagramTest::toolTipStaysOnScreen() {
   const QStringList shown = Rendered(QToolTip::text()).split(QLatin1Char('\n'));
   QVERIFY(shown.front().startsWith(firstLine));
   QVERIFY(shown.back().endsWith(QChar(0x2026)));  // an ellipsis says that more was cut
+}
+
+// A text cut for the screen keeps as many lines, its ellipsis included, as a
+// text may have and still be shown whole: no fewer, and none more.
+void TreeDiagramTest::toolTipCutKeepsAsManyLinesAsFit_data() {
+  QTest::addColumn<QString>("line");  // %1: the line's number
+  QTest::newRow("numbered lines") << "line %1";
+  QTest::newRow("empty lines") << "";
+}
+
+void TreeDiagramTest::toolTipCutKeepsAsManyLinesAsFit() {
+  QFETCH(QString, line);
+  const QPoint at = diagram_->mapToGlobal(QPoint(120, 380));
+  const auto text = [&](int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i) lines << QString(line).replace(QLatin1String("%1"), QString::number(i));
+    return lines.join(QLatin1Char('\r'));
+  };
+  const auto shown = [&](int count) {
+    return Rendered(widgets::ScreenToolTip(text(count), at)).split(QLatin1Char('\n'));
+  };
+  const QString ellipsis(QChar(0x2026));
+  const int fit = int(shown(1000).size());
+  QCOMPARE(shown(1000).back(), ellipsis);
+  QVERIFY(fit > 10);
+  QCOMPARE(shown(fit), text(fit).split(QLatin1Char('\r')));  // whole
+  const QStringList cut = shown(fit + 1);
+  QCOMPARE(cut.size(), fit);
+  QCOMPARE(cut.back(), ellipsis);
+  QCOMPARE(cut.mid(0, fit - 1), text(fit - 1).split(QLatin1Char('\r')));
+}
+
+// At a fractional scale factor the pointer lies between logical pixels
+// (device column 235 at 1.5 is 156.67). Kether spans columns 84-156, rows 4-68.
+void TreeDiagramTest::fractionalPositionHitsThePixelItLiesIn_data() {
+  QTest::addColumn<QPointF>("point");
+  QTest::addColumn<bool>("kether");
+  QTest::newRow("last column") << QPointF(156.67, 36) << true;
+  QTest::newRow("last row") << QPointF(120, 68.67) << true;
+  QTest::newRow("last pixel") << QPointF(156.9, 68.9) << true;
+  QTest::newRow("left of the first column") << QPointF(83.67, 36) << false;
+  QTest::newRow("above the first row") << QPointF(100, 3.67) << false;
+}
+
+void TreeDiagramTest::fractionalPositionHitsThePixelItLiesIn() {
+  QFETCH(QPointF, point);
+  QFETCH(bool, kether);
+  const std::size_t index = IndexOf(elements_, "Kether");
+  QWindow* window = diagram_->windowHandle();
+
+  QSignalSpy pressed(diagram_.get(), &widgets::TreeDiagram::elementPressed);
+  FractionalMouse(window, QEvent::MouseButtonPress, point);
+  FractionalMouse(window, QEvent::MouseButtonRelease, point);
+  const bool pressedKether = !pressed.isEmpty() && pressed.front().front().value<std::size_t>() == index;
+  QCOMPARE(pressedKether, kether);
+
+  // Qt's tooltip event comes at the last move's position, rounded.
+  FractionalMouse(window, QEvent::MouseMove, point);
+  QHelpEvent help(QEvent::ToolTip, point.toPoint(), diagram_->mapToGlobal(point.toPoint()));
+  QApplication::sendEvent(diagram_.get(), &help);
+  const bool showsKether = QToolTip::isVisible() && Rendered(QToolTip::text()) == "1-Kether\nCrown";
+  QCOMPARE(showsKether, kether);
 }
 
 QTEST_MAIN(TreeDiagramTest)
