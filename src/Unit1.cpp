@@ -27,6 +27,7 @@
 #include "scheme/ColorValue.h"
 #include "scheme/Errors.h"
 #include "scheme/HintText.h"
+#include "scheme/PastedColor.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
 #include "widgets/Dialogs.h"
@@ -102,17 +103,6 @@ QString DocumentsFolder() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
   return QDir::homePath();
-}
-
-// "#RRGGBB" as a colour, as the hex boxes and Ctrl+C put it on the clipboard.
-std::optional<scheme::ColorValue> ParseHexColor(const QString& text) {
-  const QString t = text.trimmed();
-  if (t.size() != 7 || t.front() != QLatin1Char('#')) return std::nullopt;
-  bool ok = false;
-  const uint rgb = t.mid(1).toUInt(&ok, 16);
-  if (!ok) return std::nullopt;
-  return scheme::Compose(static_cast<int>(rgb & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                         static_cast<int>((rgb >> 16) & 0xFF));
 }
 
 // The classic outer frame around the client area, for the moment before the
@@ -583,14 +573,14 @@ void TForm1::DiagramCopy() {
 }
 
 void TForm1::DiagramPaste() {
-  // The colour copied here, exactly (also above 24 bits); otherwise a hex
-  // code that a copy button put on the clipboard.
+  // The colour copied here, exactly (also above 24 bits); otherwise a colour
+  // code as a copy button or a style sheet puts it on the clipboard.
   const QString text = QApplication::clipboard()->text();
   std::optional<scheme::ColorValue> color;
   if (copiedColor_ && text == copiedText_) {
     color = copiedColor_;
   } else {
-    color = ParseHexColor(text);
+    color = scheme::ParsePastedColor(ToBytes(text));
   }
   if (!color) return;
   DropColor(currentShape_, *color);
