@@ -165,8 +165,11 @@ void KeyboardTest::arrowsMoveToNearest_data() {
   row("Binah", Qt::Key_Left, "Left (edge)", "Binah");
   row("Chokmah", Qt::Key_Left, "Left", "Path14");
   row("Hod", Qt::Key_Right, "Right", "Path25");
-  row("Yesod", Qt::Key_Home, "Home", "Path13");
-  row("Kether", Qt::Key_End, "End", "Chokmah");
+  row("Yesod", Qt::Key_Home, "Home", "Kether");
+  row("Kether", Qt::Key_End, "End", "Malkuth");
+  row("Kether", Qt::Key_Home, "Home (at the top)", "Kether");
+  row("Malkuth", Qt::Key_End, "End (at the foot)", "Malkuth");
+  row("Path13", Qt::Key_End, "End", "Malkuth");
 }
 
 void KeyboardTest::arrowsMoveToNearest() {
