@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -392,13 +393,30 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  // A window manager tells its frame only once the window is up: fit once
+  // more with the real one, so that a taller title bar stays on the screen.
+  if (placed_ && !frameCounted_ && frameGeometry() != geometry()) {
+    frameCounted_ = true;
+    FitOnScreen();
+  }
+}
+
 void TForm1::FitOnScreen() {
   const QScreen* where = screen();
   if (where == nullptr) return;
+  const QRect client = geometry();
   QRect frame = frameGeometry();
-  if (frame == geometry()) frame.setSize(geometry().marginsAdded(kAssumedFrame).size());
-  const QPoint fitted = widgets::FitOnScreen(frame, where->availableGeometry());
-  if (fitted != frame.topLeft()) move(fitted);
+  // Until the window system tells the real frame, reckon with the classic one.
+  if (frame == client) frame = client.marginsAdded(kAssumedFrame);
+  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
+                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  // The client area is placed, not the frame: a frame not known yet would
+  // otherwise count as none, and the title bar end up above the screen.
+  const QRect placed =
+      widgets::FitOnScreen(frame, where->availableGeometry()).marginsRemoved(margins);
+  if (placed != client) setGeometry(placed);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {

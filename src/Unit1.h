@@ -87,6 +87,7 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -171,6 +172,7 @@ class TForm1 : public QWidget {
   QString copiedText_;
   QPointer<QWidget> lastPanelFocus_;
   bool placed_ = false;
+  bool frameCounted_ = false;  // placed again once the real frame was known
   TForm2* help_ = nullptr;
 
   QStatusBar* StatusBar1 = nullptr;
