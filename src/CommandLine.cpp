@@ -58,7 +58,8 @@ class Parse {
   }
 
   // Help and version win over a mistake elsewhere on the line.
-  [[nodiscard]] bool AsksForHelp() const { return parser_.isSet(help_); }
+  [[nodiscard]] bool AsksForHelp() const { return parser_.isSet(help_) || AsksForQtOptions(); }
+  [[nodiscard]] bool AsksForQtOptions() const { return parser_.isSet(QStringLiteral("help-all")); }
   [[nodiscard]] bool AsksForVersion() const { return !AsksForHelp() && parser_.isSet(version_); }
   [[nodiscard]] bool AsksForText() const { return AsksForHelp() || AsksForVersion(); }
 
@@ -69,12 +70,26 @@ class Parse {
       return QStringLiteral("only one scheme can be opened at a time.");
     }
     for (const QString& exportOnly : {QStringLiteral("scale"), QStringLiteral("background")}) {
-      if (parser_.isSet(exportOnly)) return QStringLiteral("--%1 goes with --export.").arg(exportOnly);
+      if (parser_.isSet(exportOnly)) {
+        return QStringLiteral("--%1 goes with --export.").arg(exportOnly);
+      }
     }
     return {};
   }
 
-  [[nodiscard]] QString HelpText() const { return parser_.helpText(); }
+  // With --help-all, also the names of Qt's own options, which QApplication
+  // would take before any parse here.
+  [[nodiscard]] QString HelpText() const {
+    QString text = parser_.helpText();
+    if (!AsksForQtOptions()) return text;
+    QStringList names;
+    for (const char* name : kToolkitOptionsWithValue) {
+      names << QStringLiteral("-%1 VALUE").arg(QLatin1String(name));
+    }
+    for (const char* name : kToolkitFlags) names << QStringLiteral("-%1").arg(QLatin1String(name));
+    return text + QStringLiteral("\nQt's options (see the Qt documentation):\n  %1\n")
+                      .arg(names.join(QStringLiteral("\n  ")));
+  }
   [[nodiscard]] QStringList Positional() const { return parser_.positionalArguments(); }
 
  private:

@@ -51,6 +51,8 @@ void CommandLineTest::parse_data() {
   row("after --", {"--", "-odd.ini"}, Action::Run, cwd + "/-odd.ini", QString());
   row("--help", {"--help"}, Action::Print, QString(), "[SCHEME]");
   row("-h", {"-h"}, Action::Print, QString(), "--version");
+  row("--help-all names Qt's options", {"--help-all"}, Action::Print, QString(),
+      "-platform VALUE");
   row("help wins over a scheme", {"x.ini", "--help"}, Action::Print, QString(), "Usage:");
   row("--version", {"--version"}, Action::Print, QString(), "Velorin 1.0\n");
   row("-v", {"-v"}, Action::Print, QString(), "Velorin 1.0\n");
@@ -93,6 +95,7 @@ void CommandLineTest::answersWithText_data() {
   QTest::newRow("none") << QList<QByteArray>{} << false;
   QTest::newRow("scheme") << QList<QByteArray>{"a.ini"} << false;
   QTest::newRow("--help") << QList<QByteArray>{"--help"} << true;
+  QTest::newRow("--help-all") << QList<QByteArray>{"--help-all"} << true;
   QTest::newRow("help and version compacted") << QList<QByteArray>{"-hv"} << true;
   QTest::newRow("--version after a Qt option")
       << QList<QByteArray>{"-platform", "offscreen", "--version"} << true;
@@ -169,6 +172,7 @@ void CommandLineTest::withoutDisplay_data() {
                                             << QString();
   QTest::newRow("--help") << QStringList{"--help"} << 0 << QString() << "Usage: ";
   QTest::newRow("--version") << QStringList{"--version"} << 0 << QString() << "Velorin 1.0\n";
+  QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << QString() << "-style VALUE";
 }
 
 void CommandLineTest::withoutDisplay() {
