@@ -9,7 +9,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMoveEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +19,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -393,29 +393,40 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
-void TForm1::moveEvent(QMoveEvent* event) {
-  QWidget::moveEvent(event);
-  // A window manager tells its frame only once the window is up: fit once
-  // more with the real one, so that a taller title bar stays on the screen.
-  if (placed_ && !frameCounted_ && frameGeometry() != geometry()) {
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A window manager tells its frame only once it has taken the window on;
+  // by the first activation it has. Fit once more with the real frame then,
+  // so that a taller one stays on the screen too. (Moves before that can
+  // see the frame half made, while the window is put into it.)
+  if (event->type() == QEvent::WindowActivate && placed_ && !frameCounted_ &&
+      !FrameMargins().isNull()) {
     frameCounted_ = true;
     FitOnScreen();
   }
+  return handled;
+}
+
+QMargins TForm1::FrameMargins() const {
+  // The window's own view of its frame: the widget's may lag behind it. A
+  // frame with a negative side is one caught half made: none yet.
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const bool whole = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                     frame.bottom() >= 0;
+  return whole ? frame : QMargins();
 }
 
 void TForm1::FitOnScreen() {
   const QScreen* where = screen();
   if (where == nullptr) return;
-  const QRect client = geometry();
-  QRect frame = frameGeometry();
   // Until the window system tells the real frame, reckon with the classic one.
-  if (frame == client) frame = client.marginsAdded(kAssumedFrame);
-  const QMargins margins(client.left() - frame.left(), client.top() - frame.top(),
-                         frame.right() - client.right(), frame.bottom() - client.bottom());
+  QMargins margins = FrameMargins();
+  if (margins.isNull()) margins = kAssumedFrame;
   // The client area is placed, not the frame: a frame not known yet would
   // otherwise count as none, and the title bar end up above the screen.
-  const QRect placed =
-      widgets::FitOnScreen(frame, where->availableGeometry()).marginsRemoved(margins);
+  const QRect client = geometry();
+  const QRect outer = widgets::FitOnScreen(client.marginsAdded(margins), where->availableGeometry());
+  const QRect placed = outer.marginsRemoved(margins);
   if (placed != client) setGeometry(placed);
 }
 

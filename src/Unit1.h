@@ -87,7 +87,7 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -109,6 +109,7 @@ class TForm1 : public QWidget {
   void FormCreate();
   void LayoutControls();
   void FitOnScreen();
+  [[nodiscard]] QMargins FrameMargins() const;
 
   void ShowCurrentHint();
   void ShowCurrentColor();

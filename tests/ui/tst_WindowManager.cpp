@@ -66,7 +66,9 @@ std::optional<QRect> FrameOf(Display* display, const QString& title) {
     int x = 0;
     int y = 0;
     Window child = 0;
-    XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
+    if (XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child) == 0) {
+      return std::nullopt;
+    }
     const QRect inside(x, y, attributes.width, attributes.height);
     return inside.marginsAdded(QMargins(static_cast<int>(extents[0]), static_cast<int>(extents[2]),
                                         static_cast<int>(extents[1]),
@@ -75,14 +77,32 @@ std::optional<QRect> FrameOf(Display* display, const QString& title) {
   return std::nullopt;
 }
 
-bool HasWindowManager(Display* display) {
-  return !Property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW)
-              .empty();
+// A window listed a moment ago may be gone by the time it is asked about;
+// the calls then fail, and their callers treat that as nothing found.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+bool Manages(Display* display, Window window) {
+  for (const unsigned long client :
+       Property(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+    if (client == window) return true;
+  }
+  return false;
 }
 
-QString Describe(const std::optional<QRect>& r) {
-  if (!r) return QStringLiteral("no framed window");
-  return QStringLiteral("frame %1,%2 %3x%4").arg(r->x()).arg(r->y()).arg(r->width()).arg(r->height());
+QString Describe(Display* display, const std::optional<QRect>& r) {
+  if (!r) {
+    QStringList titles;
+    for (const unsigned long client :
+         Property(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW)) {
+      titles << Title(display, client);
+    }
+    return QStringLiteral("no framed window; managed: ") + titles.join(QStringLiteral(", "));
+  }
+  return QStringLiteral("frame %1,%2 %3x%4")
+      .arg(r->x())
+      .arg(r->y())
+      .arg(r->width())
+      .arg(r->height());
 }
 
 // A child process of the test, ended with the test row.
@@ -139,6 +159,7 @@ void WindowManagerTest::frameOnScreen() {
   Display* display = XOpenDisplay(name.toLatin1().constData());
   QVERIFY2(display != nullptr, qPrintable(name));
   const auto closeDisplay = qScopeGuard([display] { XCloseDisplay(display); });
+  XSetErrorHandler(IgnoreXErrors);
 
   QTemporaryDir home;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -152,7 +173,15 @@ void WindowManagerTest::frameOnScreen() {
   manager.process.setProcessEnvironment(env);
   manager.process.start(openbox, {QStringLiteral("--sm-disable")});
   QVERIFY(manager.process.waitForStarted());
-  QTRY_VERIFY_WITH_TIMEOUT(HasWindowManager(display), 30000);
+  // The manager is ready once it has taken on a window of the test's own;
+  // its name on the root window comes before that.
+  const Window probe =
+      XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(display, probe);
+  XFlush(display);
+  QTRY_VERIFY_WITH_TIMEOUT(Manages(display, probe), 30000);
+  XDestroyWindow(display, probe);
+  XFlush(display);
 
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
@@ -163,11 +192,11 @@ void WindowManagerTest::frameOnScreen() {
   QVERIFY(program.process.waitForStarted());
 
   const auto frame = [display] { return FrameOf(display, QStringLiteral("Velorin")); };
-  QTRY_VERIFY_WITH_TIMEOUT(frame().has_value(), 60000);
+  QTRY_VERIFY2_WITH_TIMEOUT(frame().has_value(), qPrintable(Describe(display, frame())), 60000);
   // The window may be placed again once its frame is known: wait for that.
   const QRect screenRect(QPoint(0, 0), screen);
-  QTRY_VERIFY2_WITH_TIMEOUT(frame() && screenRect.contains(*frame()), qPrintable(Describe(frame())),
-                            10000);
+  QTRY_VERIFY2_WITH_TIMEOUT(frame() && screenRect.contains(*frame()),
+                            qPrintable(Describe(display, frame())), 10000);
   if (place != QPoint(-1, -1)) QCOMPARE(frame()->topLeft(), place);
 }
 
