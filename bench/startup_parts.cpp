@@ -72,7 +72,7 @@ int main(int argc, char* argv[]) {
   Steps steps(exec != nullptr ? std::atoll(exec) : NowNs());
   if (exec != nullptr) steps.Done("exec until main");
 
-  if (AsksForTextOnly(argc, argv)) return 0;
+  if (AnswersWithText(argc, argv)) return 0;
   QApplication app(argc, argv);
   steps.Done("QApplication");
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());

@@ -1,6 +1,8 @@
 // The command line: `velorin [SCHEME]`, --help and --version, besides the
 // options Qt itself takes (-platform, -style, ...), which QApplication has
-// already removed from the arguments by the time they are parsed here.
+// already removed from the arguments by the time they are parsed here. A
+// line that gets text rather than a window is judged before QApplication,
+// without Qt's options, so that it needs no display.
 //
 // ParseCommandLine decides what to do; main() does it. To add an option, add
 // it to the parser in ParseCommandLine and a field or an Action for it below.
@@ -29,9 +31,14 @@ struct CommandLine {
 // arguments as QCoreApplication::arguments() gives them (program name first).
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
 
-// Whether the raw arguments ask only for text (--help, --version), which
-// needs no display and so no QApplication.
-[[nodiscard]] bool AsksForTextOnly(int argc, const char* const* argv);
+// The arguments without the options that QApplication takes for itself
+// (-platform, -style=Fusion, --reverse, ...), so that the rest can be judged
+// before there is a QApplication, which needs a display.
+[[nodiscard]] QStringList WithoutToolkitOptions(const QStringList& arguments);
+
+// Whether the raw arguments get text rather than a window: --help, --version
+// or a mistake on the line. Such a line is answered without a display.
+[[nodiscard]] bool AnswersWithText(int argc, const char* const* argv);
 
 // Loads the scheme of the command line into the window exactly as Load does
 // once its path is confirmed; its errors go to the error box of dialogs, the

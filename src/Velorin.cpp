@@ -34,10 +34,13 @@ int Answer(const CommandLine& command) {
 int main(int argc, char* argv[]) {
   // Before any application object: an export needs no display.
   if (IsExportCommand(argc, argv)) return RunExportCommand(argc, argv);
-  if (AsksForTextOnly(argc, argv)) {
+  // Help, version and a mistake on the line are text, which needs no display
+  // (QApplication would end the program without one).
+  if (AnswersWithText(argc, argv)) {
     QCoreApplication app(argc, argv);
     NameTheApplication();
-    return std::max(Answer(ParseCommandLine(QCoreApplication::arguments())), 0);
+    return std::max(Answer(ParseCommandLine(WithoutToolkitOptions(QCoreApplication::arguments()))),
+                    0);
   }
   QApplication app(argc, argv);
   NameTheApplication();

@@ -51,6 +51,8 @@ using ElementList = std::array<TreeElement, kElementCount>;
 
 // Position of Kether, the element selected at start-up and after a load.
 inline constexpr std::size_t kKether = 10;
+// Position of Malkuth, the foot of the tree.
+inline constexpr std::size_t kMalkuth = 18;
 
 // The last element in list order whose bounds contain (x, y), or none.
 [[nodiscard]] std::optional<std::size_t> HitTest(const ElementList& elements, int x, int y);

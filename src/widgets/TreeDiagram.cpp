@@ -137,8 +137,9 @@ void TreeDiagram::keyPressEvent(QKeyEvent* event) {
       case Qt::Key_Right: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Right); break;
       case Qt::Key_Up: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Up); break;
       case Qt::Key_Down: next = scheme::NearestInDirection(elements_, current_, scheme::Direction::Down); break;
-      case Qt::Key_Home: next = 0; break;
-      case Qt::Key_End: next = elements_.size() - 1; break;
+      // The top and the foot of the tree, not the ends of the list order.
+      case Qt::Key_Home: next = scheme::kKether; break;
+      case Qt::Key_End: next = scheme::kMalkuth; break;
       default:
         QWidget::keyPressEvent(event);
         return;

@@ -18,12 +18,14 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
 #include "scheme/HintText.h"
+#include "scheme/PastedColor.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
 #include "widgets/CopyIcon.h"
@@ -367,13 +369,41 @@ void TForm1::showEvent(QShowEvent* event) {
   }
 }
 
+bool TForm1::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  // A window manager tells its frame only once it has taken the window on;
+  // by the first activation it has. Fit once more with the real frame then,
+  // so that a taller one stays on the screen too. (Moves before that can
+  // see the frame half made, while the window is put into it.)
+  if (event->type() == QEvent::WindowActivate && placed_ && !frameCounted_ &&
+      !FrameMargins().isNull()) {
+    frameCounted_ = true;
+    FitOnScreen();
+  }
+  return handled;
+}
+
+QMargins TForm1::FrameMargins() const {
+  // The window's own view of its frame: the widget's may lag behind it. A
+  // frame with a negative side is one caught half made: none yet.
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const bool whole = frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 &&
+                     frame.bottom() >= 0;
+  return whole ? frame : QMargins();
+}
+
 void TForm1::FitOnScreen() {
   const QScreen* where = screen();
   if (where == nullptr) return;
-  QRect frame = frameGeometry();
-  if (frame == geometry()) frame.setSize(geometry().marginsAdded(kAssumedFrame).size());
-  const QPoint fitted = widgets::FitOnScreen(frame, where->availableGeometry());
-  if (fitted != frame.topLeft()) move(fitted);
+  // Until the window system tells the real frame, reckon with the classic one.
+  QMargins margins = FrameMargins();
+  if (margins.isNull()) margins = kAssumedFrame;
+  // The client area is placed, not the frame: a frame not known yet would
+  // otherwise count as none, and the title bar end up above the screen.
+  const QRect client = geometry();
+  const QRect outer = widgets::FitOnScreen(client.marginsAdded(margins), where->availableGeometry());
+  const QRect placed = outer.marginsRemoved(margins);
+  if (placed != client) setGeometry(placed);
 }
 
 void TForm1::resizeEvent(QResizeEvent* event) {
@@ -555,14 +585,14 @@ void TForm1::DiagramCopy() {
 }
 
 void TForm1::DiagramPaste() {
-  // The colour copied here, exactly (also above 24 bits); otherwise a hex
-  // code that a copy button put on the clipboard.
+  // The colour copied here, exactly (also above 24 bits); otherwise a colour
+  // code as a copy button or a style sheet puts it on the clipboard.
   const QString text = QApplication::clipboard()->text();
   std::optional<scheme::ColorValue> color;
   if (copiedColor_ && text == copiedText_) {
     color = copiedColor_;
   } else {
-    color = scheme::ParseHexForm(ToBytes(text));
+    color = scheme::ParsePastedColor(ToBytes(text));
   }
   if (!color) return;
   DropColor(currentShape_, *color);

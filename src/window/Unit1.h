@@ -89,6 +89,7 @@ class TForm1 : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -110,6 +111,7 @@ class TForm1 : public QWidget {
   void FormCreate();
   void LayoutControls();
   void FitOnScreen();
+  [[nodiscard]] QMargins FrameMargins() const;
 
   void ShowCurrentHint();
   void ShowCurrentColor();
@@ -178,6 +180,7 @@ class TForm1 : public QWidget {
   QString copiedText_;
   QPointer<QWidget> lastPanelFocus_;
   bool placed_ = false;
+  bool frameCounted_ = false;  // placed again once the real frame was known
   TForm2* help_ = nullptr;
 
   QStatusBar* StatusBar1 = nullptr;

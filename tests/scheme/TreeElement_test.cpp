@@ -118,6 +118,7 @@ INSTANTIATE_TEST_SUITE_P(InListOrder, ElementTable,
 TEST(ElementList, EndsWithChokmahAfterTheEllipses) { EXPECT_EQ(Tree().back().name, "Chokmah"); }
 
 TEST(ElementList, KetherIsAtItsNamedIndex) { EXPECT_EQ(Tree()[scheme::kKether].name, "Kether"); }
+TEST(ElementList, MalkuthIsAtItsNamedIndex) { EXPECT_EQ(Tree()[scheme::kMalkuth].name, "Malkuth"); }
 
 TEST(ElementList, NamesAreUniqueIgnoringCase) {
   auto folded = [](std::string s) {

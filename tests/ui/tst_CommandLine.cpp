@@ -6,6 +6,7 @@
 
 #include "CommandLine.h"
 #include "WindowFixture.h"
+#include "WithoutDisplay.h"
 #include "scheme/ColorValue.h"
 
 using Action = CommandLine::Action;
@@ -20,8 +21,12 @@ class CommandLineTest : public QObject {
   }
   void parse_data();
   void parse();
-  void textOnly_data();
-  void textOnly();
+  void answersWithText_data();
+  void answersWithText();
+  void withoutToolkitOptions_data();
+  void withoutToolkitOptions();
+  void withoutDisplay_data();
+  void withoutDisplay();
   void schemeLoadsAsLoadDoes();
   void missingSchemeIsReported();
   void malformedSchemeStopsAsLoadDoes();
@@ -46,12 +51,23 @@ void CommandLineTest::parse_data() {
   row("after --", {"--", "-odd.ini"}, Action::Run, cwd + "/-odd.ini", QString());
   row("--help", {"--help"}, Action::Print, QString(), "[SCHEME]");
   row("-h", {"-h"}, Action::Print, QString(), "--version");
+  row("--help-all names Qt's options", {"--help-all"}, Action::Print, QString(),
+      "-platform VALUE");
   row("help wins over a scheme", {"x.ini", "--help"}, Action::Print, QString(), "Usage:");
   row("help wins over an unknown option", {"--bogus", "--help"}, Action::Print, QString(), "Usage:");
   row("--version", {"--version"}, Action::Print, QString(), "Velorin 1.0\n");
   row("-v", {"-v"}, Action::Print, QString(), "Velorin 1.0\n");
-  row("unknown option", {"--bogus"}, Action::Fail, QString(), "velorin: Unknown option 'bogus'.");
-  row("two schemes", {"a.ini", "b.ini"}, Action::Fail, QString(), "only one scheme");
+  row("unknown option", {"--bogus"}, Action::Fail, QString(),
+      "velorin: Unknown option 'bogus'. Try 'velorin --help' for more information.\n");
+  row("unknown options", {"--bogus", "a.ini", "--worse"}, Action::Fail, QString(),
+      "velorin: Unknown options: bogus, worse.");
+  row("missing value", {"--export"}, Action::Fail, QString(), "Missing value after '--export'.");
+  row("two schemes", {"a.ini", "b.ini"}, Action::Fail, QString(),
+      "velorin: only one scheme can be opened at a time. Try");
+  row("--scale without --export", {"--scale", "2", "a.ini"}, Action::Fail, QString(),
+      "velorin: --scale goes with --export.");
+  row("--background without --export", {"--background"}, Action::Fail, QString(),
+      "velorin: --background goes with --export.");
 }
 
 void CommandLineTest::parse() {
@@ -67,25 +83,116 @@ void CommandLineTest::parse() {
   } else {
     QVERIFY2(got.output.contains(outputContains), qPrintable(got.output));
   }
+  if (got.action == Action::Fail) {
+    // One line on standard error.
+    QCOMPARE(got.output.count(QLatin1Char('\n')), 1);
+    QVERIFY(got.output.endsWith(QLatin1Char('\n')));
+  }
 }
 
-void CommandLineTest::textOnly_data() {
+void CommandLineTest::answersWithText_data() {
   QTest::addColumn<QList<QByteArray>>("arguments");
-  QTest::addColumn<bool>("textOnly");
+  QTest::addColumn<bool>("text");
   QTest::newRow("none") << QList<QByteArray>{} << false;
   QTest::newRow("scheme") << QList<QByteArray>{"a.ini"} << false;
   QTest::newRow("--help") << QList<QByteArray>{"--help"} << true;
+  QTest::newRow("--help-all") << QList<QByteArray>{"--help-all"} << true;
+  QTest::newRow("help and version compacted") << QList<QByteArray>{"-hv"} << true;
   QTest::newRow("--version after a Qt option")
       << QList<QByteArray>{"-platform", "offscreen", "--version"} << true;
   QTest::newRow("a scheme named --help after --") << QList<QByteArray>{"--", "--help"} << false;
+  QTest::newRow("unknown option") << QList<QByteArray>{"--bogus"} << true;
+  QTest::newRow("unknown option among Qt's")
+      << QList<QByteArray>{"-style", "Fusion", "--bogus", "--reverse"} << true;
+  QTest::newRow("two schemes") << QList<QByteArray>{"a.ini", "b.ini"} << true;
+  QTest::newRow("Qt's options and a scheme")
+      << QList<QByteArray>{"-platform", "xcb", "-style=Fusion", "--reverse", "-display", ":1",
+                           "a.ini"}
+      << false;
 }
 
-void CommandLineTest::textOnly() {
+void CommandLineTest::answersWithText() {
   QFETCH(QList<QByteArray>, arguments);
-  QFETCH(bool, textOnly);
+  QFETCH(bool, text);
   std::vector<const char*> argv{"velorin"};
   for (const QByteArray& a : arguments) argv.push_back(a.constData());
-  QCOMPARE(AsksForTextOnly(static_cast<int>(argv.size()), argv.data()), textOnly);
+  QCOMPARE(AnswersWithText(static_cast<int>(argv.size()), argv.data()), text);
+}
+
+void CommandLineTest::withoutToolkitOptions_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<QStringList>("kept");
+  QTest::newRow("nothing of Qt's") << QStringList{"velorin", "--bogus", "a.ini"}
+                                   << QStringList{"velorin", "--bogus", "a.ini"};
+  QTest::newRow("option and its value")
+      << QStringList{"velorin", "-platform", "offscreen", "a.ini"} << QStringList{"velorin", "a.ini"};
+  QTest::newRow("two dashes") << QStringList{"velorin", "--style", "Fusion", "a.ini"}
+                              << QStringList{"velorin", "a.ini"};
+  QTest::newRow("value after =") << QStringList{"velorin", "-style=Fusion", "a.ini"}
+                                 << QStringList{"velorin", "a.ini"};
+  QTest::newRow("flags") << QStringList{"velorin", "-reverse", "--widgetcount", "a.ini"}
+                         << QStringList{"velorin", "a.ini"};
+  QTest::newRow("a flag takes no value") << QStringList{"velorin", "-reverse", "a.ini"}
+                                         << QStringList{"velorin", "a.ini"};
+  QTest::newRow("value missing at the end") << QStringList{"velorin", "a.ini", "-platform"}
+                                            << QStringList{"velorin", "a.ini"};
+  QTest::newRow("a name that only starts like one")
+      << QStringList{"velorin", "-platforms", "--stylesheets=x"}
+      << QStringList{"velorin", "-platforms", "--stylesheets=x"};
+  QTest::newRow("the program name stays") << QStringList{"-style"} << QStringList{"-style"};
+}
+
+void CommandLineTest::withoutToolkitOptions() {
+  QFETCH(QStringList, arguments);
+  QFETCH(QStringList, kept);
+  QCOMPARE(WithoutToolkitOptions(arguments), kept);
+}
+
+// The program itself, with no display to open: a mistake is one line on
+// standard error and exit status 1, never Qt's platform abort.
+void CommandLineTest::withoutDisplay_data() {
+  QTest::addColumn<QStringList>("arguments");
+  QTest::addColumn<int>("status");
+  QTest::addColumn<QString>("error");
+  QTest::addColumn<QString>("outputContains");
+  const QString hint = QStringLiteral(" Try 'velorin --help' for more information.\n");
+  QTest::newRow("unknown option") << QStringList{"--bogus"} << 1
+                                  << "velorin: Unknown option 'bogus'." + hint << QString();
+  QTest::newRow("unknown options") << QStringList{"--bogus", "--worse"} << 1
+                                   << "velorin: Unknown options: bogus, worse." + hint << QString();
+  QTest::newRow("unknown short option") << QStringList{"-x"} << 1
+                                        << "velorin: Unknown option 'x'." + hint << QString();
+  QTest::newRow("unknown option after Qt's")
+      << QStringList{"-style", "Fusion", "-platform", "xcb", "--bogus"} << 1
+      << "velorin: Unknown option 'bogus'." + hint << QString();
+  QTest::newRow("two schemes") << QStringList{"a.ini", "b.ini"} << 1
+                               << "velorin: only one scheme can be opened at a time." + hint
+                               << QString();
+  QTest::newRow("--scale without --export") << QStringList{"--scale", "2"} << 1
+                                            << "velorin: --scale goes with --export." + hint
+                                            << QString();
+  QTest::newRow("--help") << QStringList{"--help"} << 0 << QString() << "Usage: ";
+  QTest::newRow("--version") << QStringList{"--version"} << 0 << QString() << "Velorin 1.0\n";
+  QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << QString() << "-style VALUE";
+}
+
+void CommandLineTest::withoutDisplay() {
+  QFETCH(QStringList, arguments);
+  QFETCH(int, status);
+  QFETCH(QString, error);
+  QFETCH(QString, outputContains);
+  QProcess velorin;
+  StartWithoutDisplay(velorin, QStringLiteral(VELORIN_BINARY), arguments);
+  QVERIFY(velorin.waitForFinished(60000));
+  QCOMPARE(velorin.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(QString::fromLocal8Bit(velorin.readAllStandardError()), error);
+  QCOMPARE(velorin.exitCode(), status);
+  const QString output = QString::fromLocal8Bit(velorin.readAllStandardOutput());
+  if (outputContains.isEmpty()) {
+    QCOMPARE(output, QString());
+  } else {
+    QVERIFY2(output.contains(outputContains), qPrintable(output));
+  }
 }
 
 // A window as main() makes it.

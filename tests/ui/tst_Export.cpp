@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "WindowFixture.h"
+#include "WithoutDisplay.h"
 #include "scheme/ColorValue.h"
 #include "scheme/Export.h"
 #include "scheme/HintText.h"
@@ -642,13 +643,7 @@ void ExportTest::commandLine() {
   output.replace(QStringLiteral("%d"), d);
 
   QProcess velorin;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
-    env.remove(QString::fromLatin1(name));
-  }
-  velorin.setProcessEnvironment(env);
-  velorin.start(QStringLiteral(VELORIN_BINARY), args);
-  velorin.closeWriteChannel();
+  StartWithoutDisplay(velorin, QStringLiteral(VELORIN_BINARY), args);
   QVERIFY(velorin.waitForFinished(60000));
   QCOMPARE(velorin.exitStatus(), QProcess::NormalExit);
   QCOMPARE(QString::fromLocal8Bit(velorin.readAllStandardError()), message);

@@ -169,8 +169,11 @@ void KeyboardTest::arrowsMoveToNearest_data() {
   row("Binah", Qt::Key_Left, "Left (edge)", "Binah");
   row("Chokmah", Qt::Key_Left, "Left", "Path14");
   row("Hod", Qt::Key_Right, "Right", "Path25");
-  row("Yesod", Qt::Key_Home, "Home", "Path13");
-  row("Kether", Qt::Key_End, "End", "Chokmah");
+  row("Yesod", Qt::Key_Home, "Home", "Kether");
+  row("Kether", Qt::Key_End, "End", "Malkuth");
+  row("Kether", Qt::Key_Home, "Home (at the top)", "Kether");
+  row("Malkuth", Qt::Key_End, "End (at the foot)", "Malkuth");
+  row("Path13", Qt::Key_End, "End", "Malkuth");
 }
 
 void KeyboardTest::arrowsMoveToNearest() {
@@ -232,7 +235,13 @@ void KeyboardTest::pasteOfHexCodeAndOfOtherText_data() {
   QTest::addColumn<int>("color");
   QTest::newRow("hex code") << "#00FF80" << true << scheme::Compose(128, 255, 0);
   QTest::newRow("hex code in lower case") << "#0a0b0c" << true << scheme::Compose(12, 11, 10);
-  QTest::newRow("short hex code") << "#FFF" << false << scheme::kWhite;
+  QTest::newRow("hex code without #") << "F7A8C8" << true << scheme::Compose(0xC8, 0xA8, 0xF7);
+  QTest::newRow("short hex code") << "#FAC" << true << scheme::Compose(0xCC, 0xAA, 0xFF);
+  QTest::newRow("rgb()") << "rgb(247, 168, 200)" << true << scheme::Compose(200, 168, 247);
+  QTest::newRow("style-sheet line") << "  background-color: #f7a8c8;\n" << true
+                                    << scheme::Compose(0xC8, 0xA8, 0xF7);
+  QTest::newRow("white pasted onto white is still a drop") << "#FFF" << true << scheme::kWhite;
+  QTest::newRow("colour name") << "red" << false << scheme::kWhite;
   QTest::newRow("words") << "not a colour" << false << scheme::kWhite;
   QTest::newRow("empty") << "" << false << scheme::kWhite;
 }
