@@ -74,8 +74,7 @@ void WriteExport(const QString& path, const scheme::ElementList& elements, const
   const std::string bytes = ExportBytes(path, elements, name, options);
   try {
     // The same safe replace as a scheme save: links, owner, mode and ACL kept.
-    scheme::RewriteProfileFile(NativePath(path),
-                               [&bytes](std::string_view) { return std::optional(bytes); });
+    scheme::ReplaceProfileFile(NativePath(path), bytes);
   } catch (const scheme::WriteError&) {
     // The model's message carries the path as bytes; show it as the user gave it.
     throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
