@@ -1,5 +1,6 @@
 #include "scheme/ProfileFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/openat2.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -348,6 +350,37 @@ std::string TemporaryName(const std::string& name) {
   return out;
 }
 
+// Whether entry is a temporary name that TemporaryName(name) could give.
+bool IsTemporaryOf(std::string_view entry, const std::string& name) {
+  const std::string prefix = "." + name.substr(0, 200) + ".";
+  if (entry.size() != prefix.size() + 6 || !entry.starts_with(prefix)) return false;
+  return std::all_of(entry.begin() + static_cast<std::ptrdiff_t>(prefix.size()), entry.end(),
+                     [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// A save killed in the instant between naming its new file and the rename
+// leaves that file; the next save of the file removes it. Called under the
+// file's lock, when no other save of it is under way: only this caller's own
+// single-named regular files of that form go.
+void RemoveLeftovers(int folder, const std::string& name) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] != '.' || !IsTemporaryOf(entry->d_name, name)) continue;
+    struct stat st {};
+    if (::fstatat(fd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        st.st_uid == ::geteuid() && st.st_nlink == 1) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 // The new file before it has its place. Made without a name where the file
 // system allows it, so that a process killed before the rename leaves
 // nothing behind; named only for the rename itself.
@@ -429,6 +462,7 @@ bool ReplaceByRename(const Place& place, const struct stat& st, int fd, std::str
   const auto attributes = CopyableAttributes(fd);
   if (!attributes) return false;
 
+  RemoveLeftovers(place.folder.get(), place.name);
   NewFile out(place.folder.get(), place.name);
   if (!out.Made()) return false;  // read-only folder, ...
   bool ok = WriteAllAt(out.get(), bytes, 0) == 0;
