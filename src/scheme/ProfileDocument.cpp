@@ -72,7 +72,7 @@ class SeenNames {
   // Remembers names only for a text of at least this many bytes.
   void Start(std::size_t textBytes) {
     slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << 18, 0);
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << 16, 0);  // within a core's own cache
   }
 
  private:
@@ -82,28 +82,47 @@ class SeenNames {
 
 // Header or key lines by the hash of their folded name: the text offsets of
 // the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
-// of hash and in file order within a group. It is built from two passes over
-// the same lines, the first counting them, so that it takes just the memory
-// it needs and is never sorted. The caller compares the names itself, so a
+// of hash and in file order within a group. A first pass over the lines
+// counts them, so that the index takes just the memory it needs and is never
+// sorted; a second one places them, unless the first kept so few that it
+// could remember them. The caller compares the names itself, so a
 // group shared with other names costs comparisons, never a wrong answer.
 class NameIndex {
  public:
   // lines(add) calls add(name, offset, isKey) for each line in file order;
-  // it is called twice and must give the same lines both times. textBytes
-  // sizes the groups: about one per 64 bytes of text, at most a million.
+  // it may be called twice and must give the same lines both times. textBytes
+  // sizes the groups: about one per 64 bytes of text, at most 65,536, whose
+  // counts stay in a core's cache.
   template <typename Lines>
   void Build(std::size_t textBytes, Lines lines) {
-    bits_ = std::min<unsigned>(20, static_cast<unsigned>(std::bit_width(textBytes / 64)));
+    bits_ = std::min<unsigned>(16, static_cast<unsigned>(std::bit_width(textBytes / 64)));
     start_.assign((std::size_t{1} << bits_) + 1, 0);
     SeenNames seen;
     seen.Start(textBytes);
-    lines([&](std::string_view name, std::size_t, bool isKey) {
+    // The lines kept are remembered while they are few (at most an eighth of
+    // the text in memory), which spares a text of many repeated lines the
+    // second pass.
+    const std::size_t keepAtMost = textBytes / 64;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> kept;  // (offset, group)
+    std::size_t count = 0;
+    lines([&](std::string_view name, std::size_t offset, bool isKey) {
       const std::uint64_t hash = HashFolded(name);
-      if (!seen.Repeats(name, hash, isKey)) ++start_[Group(hash) + 1];
+      if (seen.Repeats(name, hash, isKey)) return;
+      const std::size_t group = Group(hash);
+      ++start_[group + 1];
+      if (++count <= keepAtMost) {
+        kept.emplace_back(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(group));
+      } else if (!kept.empty()) {
+        kept = {};
+      }
     });
     std::partial_sum(start_.begin(), start_.end(), start_.begin());
     offsets_.resize(start_.back());
     std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
+    if (count <= keepAtMost) {
+      for (const auto& [offset, group] : kept) offsets_[next[group]++] = offset;
+      return;
+    }
     seen.Start(textBytes);
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
       const std::uint64_t hash = HashFolded(name);
