@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QUrl>
+#include <unistd.h>
 
 #include "ExportCommand.h"
 #include "Unit1.h"
@@ -21,7 +22,77 @@ QString LocalPath(const QString& argument) {
   return argument;
 }
 
+// The length of the valid UTF-8 sequence at s[at], or 0.
+int Utf8Length(const QByteArray& s, qsizetype at) {
+  const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char b0 = byte(at);
+  int length = 0;
+  char32_t least = 0;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    length = 2, least = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    length = 3, least = 0x800;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    length = 4, least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (s.size() - at < length) return 0;
+  char32_t cp = b0 & (0x7F >> length);
+  for (int i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    cp = cp << 6 | (byte(at + i) & 0x3F);
+  }
+  if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return length;
+}
+
 }  // namespace
+
+QString PathFromBytes(const QByteArray& bytes) {
+  QString out;
+  out.reserve(bytes.size());
+  for (qsizetype at = 0; at < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80) {
+      out += QChar(b);
+      ++at;
+    } else if (const int length = Utf8Length(bytes, at); length > 0) {
+      out += QString::fromUtf8(bytes.constData() + at, length);
+      at += length;
+    } else {
+      out += QChar(static_cast<char16_t>(0xDC00 + b));
+      ++at;
+    }
+  }
+  return out;
+}
+
+std::string PathBytes(const QString& path) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(path.size()));
+  qsizetype run = 0;  // start of the text not yet written
+  const auto flush = [&](qsizetype end) {
+    if (end > run) out += path.mid(run, end - run).toStdString();
+  };
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    const char16_t u = path[i].unicode();
+    const bool paired = i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
+    if (u >= 0xDC80 && u <= 0xDCFF && !paired) {
+      flush(i);
+      out += static_cast<char>(u - 0xDC00);
+      run = i + 1;
+    }
+  }
+  flush(path.size());
+  return out;
+}
+
+QStringList ArgumentsFromBytes(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << PathFromBytes(QByteArray(argv[i]));
+  return arguments;
+}
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
   QCommandLineParser parser;
@@ -117,7 +188,7 @@ void CommandLineDialogs::ShowError(QWidget* parent, const QString& title, const 
 
 void LoadAtStart(TForm1& window, CommandLineDialogs& dialogs, const QString& scheme) {
   if (scheme.isEmpty()) return;
-  if (!QFileInfo::exists(scheme)) {
+  if (::access(PathBytes(scheme).c_str(), F_OK) != 0) {
     // Loading it would turn every element black; the user did not pick it.
     widgets::RunGuarded(dialogs, &window, [&] {
       throw widgets::MessageError(QStringLiteral("Unable to read %1: no such file.").arg(scheme));

@@ -6,9 +6,11 @@
 // it to the parser in ParseCommandLine and a field or an Action for it below.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <string>
 
 #include "widgets/Dialogs.h"
 
@@ -25,8 +27,19 @@ struct CommandLine {
   QString output;
 };
 
-// arguments as QCoreApplication::arguments() gives them (program name first).
+// arguments as ArgumentsFromBytes gives them (program name first).
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
+
+// File names as text and back, byte for byte. A Linux file name is any bytes;
+// each byte that is no part of valid UTF-8 becomes a lone surrogate
+// U+DC80-U+DCFF, which no valid UTF-8 decodes to, and turns back into that
+// byte, so that any name the shell gives reaches the file system unchanged.
+[[nodiscard]] QString PathFromBytes(const QByteArray& bytes);
+[[nodiscard]] std::string PathBytes(const QString& path);
+
+// main()'s arguments in that form, where QCoreApplication::arguments() would
+// replace the bytes of a name that is not UTF-8.
+[[nodiscard]] QStringList ArgumentsFromBytes(int argc, const char* const* argv);
 
 // Whether the raw arguments ask only for text (--help, --version), which
 // needs no display and so no QApplication.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CommandLine.h"
 #include "scheme/Errors.h"
 #include "scheme/Export.h"
 #include "scheme/ProfileFile.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kMaxScale = 8;
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string NativePath(const QString& path) { return PathBytes(path); }
 
 std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
                      const QString& path) {
@@ -141,7 +142,7 @@ int RunExportCommand(int argc, char** argv) {
   const QCommandLineOption& backgroundOption = options[2];
   parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("SCHEME"), QStringLiteral("The scheme to export."));
-  if (!parser.parse(QCoreApplication::arguments())) {
+  if (!parser.parse(ArgumentsFromBytes(argc, argv))) {
     PrintError(parser.errorText());
     return 1;
   }

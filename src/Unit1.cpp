@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "CommandLine.h"
 #include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
@@ -86,7 +87,7 @@ QIcon CopyIcon() {
 }
 
 // Paths are handed to the model in the file system's own encoding.
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string NativePath(const QString& path) { return PathBytes(path); }
 
 // A folder the user may create files in. Permission bits count even for root,
 // as a save refuses a file without write permission even for root.
