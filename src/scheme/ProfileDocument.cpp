@@ -10,6 +10,7 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -52,81 +53,62 @@ class SeenNames {
   // Whether a line of this name and kind adds nothing to what the lines
   // before it gave: a later line of a name is never found first, except a
   // key after a line without "=", which a lookup of keys alone still needs.
-  bool Repeats(std::string_view name, std::uint64_t hash, bool isKey) {
+  // Cheaper than the name's hash, which only a line that counts then needs.
+  bool Repeats(std::string_view name, bool isKey) {
     if (slots_.empty() || name.size() > kLongest) return false;
     std::uint64_t word = 0;
     for (std::size_t i = 0; i < name.size(); ++i) {
       word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
     }
     word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
-    std::uint64_t& slot = slots_[hash & (slots_.size() - 1)];
-    if ((slot & ~(std::uint64_t{16} << 56)) != word) {
-      slot = word | (isKey ? std::uint64_t{16} << 56 : 0);
+    // Seeded, so that no file can be made of names that all take one slot.
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    const std::uint64_t mixed = (word ^ seed) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
+    constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
+    if ((slot & ~kKeySeen) != word) {
+      slot = word | (isKey ? kKeySeen : 0);
       return false;
     }
-    const bool keySeen = (slot & (std::uint64_t{16} << 56)) != 0;
-    if (isKey) slot |= std::uint64_t{16} << 56;
+    const bool keySeen = (slot & kKeySeen) != 0;
+    if (isKey) slot |= kKeySeen;
     return keySeen || !isKey;
   }
 
   // Remembers names only for a text of at least this many bytes.
   void Start(std::size_t textBytes) {
     slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << 16, 0);  // within a core's own cache
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
+  static constexpr unsigned kSlotBits = 15;
   std::vector<std::uint64_t> slots_;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
 // the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
-// of hash and in file order within a group. A first pass over the lines
-// counts them, so that the index takes just the memory it needs and is never
-// sorted; a second one places them, unless the first kept so few that it
-// could remember them. The caller compares the names itself, so a
-// group shared with other names costs comparisons, never a wrong answer.
+// of hash and in file order within a group. Each group is a chain of small
+// chunks taken from blocks that never move, so that the index is built in
+// one pass, is never sorted, and takes little more than its entries. The
+// caller compares the names itself, so a group shared with other names costs
+// comparisons, never a wrong answer.
 class NameIndex {
  public:
-  // lines(add) calls add(name, offset, isKey) for each line in file order;
-  // it may be called twice and must give the same lines both times. textBytes
-  // sizes the groups: about one per 64 bytes of text, at most 65,536, whose
-  // counts stay in a core's cache.
+  // lines(add) calls add(name, offset, isKey) for each line in file order.
+  // textBytes sizes the groups: about one per 64 bytes of text, at most
+  // 4,096, whose ends stay in a core's cache.
   template <typename Lines>
   void Build(std::size_t textBytes, Lines lines) {
-    bits_ = std::min<unsigned>(16, static_cast<unsigned>(std::bit_width(textBytes / 64)));
-    start_.assign((std::size_t{1} << bits_) + 1, 0);
+    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
+    const std::size_t groups = std::size_t{1} << bits_;
+    heads_.assign(groups, kEnd);
+    tails_.assign(groups, kEnd);
     SeenNames seen;
     seen.Start(textBytes);
-    // The lines kept are remembered while they are few (at most an eighth of
-    // the text in memory), which spares a text of many repeated lines the
-    // second pass.
-    const std::size_t keepAtMost = textBytes / 64;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> kept;  // (offset, group)
-    std::size_t count = 0;
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
-      const std::uint64_t hash = HashFolded(name);
-      if (seen.Repeats(name, hash, isKey)) return;
-      const std::size_t group = Group(hash);
-      ++start_[group + 1];
-      if (++count <= keepAtMost) {
-        kept.emplace_back(static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(group));
-      } else if (!kept.empty()) {
-        kept = {};
-      }
-    });
-    std::partial_sum(start_.begin(), start_.end(), start_.begin());
-    offsets_.resize(start_.back());
-    std::vector<std::uint32_t> next(start_.begin(), start_.end() - 1);
-    if (count <= keepAtMost) {
-      for (const auto& [offset, group] : kept) offsets_[next[group]++] = offset;
-      return;
-    }
-    seen.Start(textBytes);
-    lines([&](std::string_view name, std::size_t offset, bool isKey) {
-      const std::uint64_t hash = HashFolded(name);
-      if (!seen.Repeats(name, hash, isKey)) offsets_[next[Group(hash)]++] = static_cast<std::uint32_t>(offset);
+      if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
     });
   }
 
@@ -134,22 +116,51 @@ class NameIndex {
   // order, until it returns true.
   template <typename Visit>
   void ForCandidates(std::string_view name, Visit visit) const {
-    if (offsets_.empty()) return;
-    const std::size_t group = Group(HashFolded(name));
-    for (std::uint32_t at = start_[group]; at < start_[group + 1]; ++at) {
-      if (visit(static_cast<std::size_t>(offsets_[at]))) return;
+    if (heads_.empty()) return;
+    for (std::uint32_t id = heads_[Group(HashFolded(name))]; id != kEnd;) {
+      const Chunk& chunk = At(id);
+      for (std::uint32_t i = 0; i < chunk.size; ++i) {
+        if (visit(static_cast<std::size_t>(chunk.offsets[i]))) return;
+      }
+      id = chunk.next;
     }
   }
 
  private:
-  // The hash's top bits: SeenNames takes its slot from the bottom ones.
+  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
+  struct Chunk {
+    std::uint32_t offsets[6];
+    std::uint32_t size = 0;
+    std::uint32_t next = kEnd;
+  };
+  static constexpr std::size_t kBlockBits = 12;  // 128 KB blocks
+
   [[nodiscard]] std::size_t Group(std::uint64_t hash) const {
     return bits_ == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits_));
   }
+  [[nodiscard]] Chunk& At(std::uint32_t id) const { return blocks_[id >> kBlockBits][id & ((1u << kBlockBits) - 1)]; }
+
+  void Append(std::size_t group, std::uint32_t offset) {
+    std::uint32_t tail = tails_[group];
+    if (tail == kEnd || At(tail).size == std::size(At(tail).offsets)) {
+      const auto id = static_cast<std::uint32_t>(chunks_++);
+      if ((id & ((1u << kBlockBits) - 1)) == 0) blocks_.push_back(std::make_unique<Chunk[]>(std::size_t{1} << kBlockBits));
+      if (tail == kEnd) {
+        heads_[group] = id;
+      } else {
+        At(tail).next = id;
+      }
+      tails_[group] = tail = id;
+    }
+    Chunk& chunk = At(tail);
+    chunk.offsets[chunk.size++] = offset;
+  }
 
   unsigned bits_ = 0;
-  std::vector<std::uint32_t> start_;
-  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint32_t> heads_;
+  std::vector<std::uint32_t> tails_;
+  std::vector<std::unique_ptr<Chunk[]>> blocks_;
+  std::size_t chunks_ = 0;
 };
 
 }  // namespace
