@@ -90,7 +90,7 @@ class SeenNames {
 // Header or key lines by the hash of their folded name: the text offsets of
 // the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
 // of hash and in file order within a group. Each group is a chain of small
-// chunks taken from blocks that never move, so that the index is built in
+// chunks in a deque, whose chunks never move, so that the index is built in
 // one pass, is never sorted, and takes little more than its entries. The
 // caller compares the names itself, so a group shared with other names costs
 // comparisons, never a wrong answer.
@@ -133,18 +133,18 @@ class NameIndex {
     std::uint32_t size = 0;
     std::uint32_t next = kEnd;
   };
-  static constexpr std::size_t kBlockBits = 12;  // 128 KB blocks
 
   [[nodiscard]] std::size_t Group(std::uint64_t hash) const {
     return bits_ == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits_));
   }
-  [[nodiscard]] Chunk& At(std::uint32_t id) const { return blocks_[id >> kBlockBits][id & ((1u << kBlockBits) - 1)]; }
+  [[nodiscard]] const Chunk& At(std::uint32_t id) const { return chunks_[id]; }
+  [[nodiscard]] Chunk& At(std::uint32_t id) { return chunks_[id]; }
 
   void Append(std::size_t group, std::uint32_t offset) {
     std::uint32_t tail = tails_[group];
     if (tail == kEnd || At(tail).size == std::size(At(tail).offsets)) {
-      const auto id = static_cast<std::uint32_t>(chunks_++);
-      if ((id & ((1u << kBlockBits) - 1)) == 0) blocks_.push_back(std::make_unique<Chunk[]>(std::size_t{1} << kBlockBits));
+      const auto id = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
       if (tail == kEnd) {
         heads_[group] = id;
       } else {
@@ -159,8 +159,7 @@ class NameIndex {
   unsigned bits_ = 0;
   std::vector<std::uint32_t> heads_;
   std::vector<std::uint32_t> tails_;
-  std::vector<std::unique_ptr<Chunk[]>> blocks_;
-  std::size_t chunks_ = 0;
+  std::deque<Chunk> chunks_;  // grows in small blocks, never moving a chunk
 };
 
 }  // namespace

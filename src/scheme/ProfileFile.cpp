@@ -94,10 +94,14 @@ constexpr int kMaxLinks = 40;
 // there. Everything after the lookup acts on these, never on the path again,
 // so that no entry swapped in later can lead anywhere else.
 struct Place {
-  Descriptor folder;  // O_PATH
+  mutable Descriptor folder;  // O_PATH
+  std::string folderPath;     // where the folder is still to be opened
   std::string name;
   bool exists = false;
   struct stat entry {};  // of the entry itself, never a link
+
+  // The folder's descriptor, or -1 when it cannot be had without a link.
+  [[nodiscard]] int Folder() const;
 };
 
 // The path's parts, last first, so that the next one is back().
@@ -217,6 +221,35 @@ int Locate(const std::string& path, Place& place) {
     PushParts(path, parts);
   }
   return WalkParts(folder, parts, folderOnly, place);
+}
+
+// The file at a path without any link, opened in one step: the common case,
+// which then takes no walk. -1 for anything else, for the walk to sort out:
+// a link on the way, a missing file, a folder, a FIFO or a device (looked at
+// first, so that none is opened here).
+int OpenDirect(const std::string& path, int flags, Place& place) {
+  if (path.empty() || path.back() == '/') return -1;
+  if (::lstat(path.c_str(), &place.entry) != 0 || !S_ISREG(place.entry.st_mode)) return -1;
+  open_how how{};
+  how.flags = static_cast<std::uint64_t>(flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+  const int fd = static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, path.c_str(), &how, sizeof how));
+  if (fd < 0) return -1;
+  const auto slash = path.rfind('/');
+  place.folderPath = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  place.name = slash == std::string::npos ? path : path.substr(slash + 1);
+  place.exists = true;
+  return fd;
+}
+
+int Place::Folder() const {
+  if (folder.get() < 0 && !folderPath.empty()) {
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_NO_SYMLINKS | RESOLVE_NO_MAGICLINKS;
+    folder = Descriptor(static_cast<int>(::syscall(SYS_openat2, AT_FDCWD, folderPath.c_str(), &how, sizeof how)));
+  }
+  return folder.get();
 }
 
 // ---- Locks ----
@@ -462,8 +495,11 @@ bool ReplaceByRename(const Place& place, const struct stat& st, int fd, std::str
   const auto attributes = CopyableAttributes(fd);
   if (!attributes) return false;
 
-  RemoveLeftovers(place.folder.get(), place.name);
-  NewFile out(place.folder.get(), place.name);
+  // The folder found again without links; its entry is checked for this file below.
+  const int folder = place.Folder();
+  if (folder < 0) return false;
+  RemoveLeftovers(folder, place.name);
+  NewFile out(folder, place.name);
   if (!out.Made()) return false;  // read-only folder, ...
   bool ok = WriteAllAt(out.get(), bytes, 0) == 0;
   // Owner and group before the mode, which chown may clear bits of; a group
@@ -480,13 +516,13 @@ bool ReplaceByRename(const Place& place, const struct stat& st, int fd, std::str
   if (!ok) return false;
   // Only a plain entry for this very file is renamed over: a link stays a link.
   struct stat entry {};
-  if (::fstatat(place.folder.get(), place.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (::fstatat(folder, place.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
       !S_ISREG(entry.st_mode) || entry.st_dev != st.st_dev || entry.st_ino != st.st_ino) {
     return false;
   }
   // A refused rename (sticky folder, bind-mounted file) leaves the old file.
   if (!out.MoveIn(false)) return false;
-  SyncFolder(place.folder.get());
+  SyncFolder(folder);
   return true;
 }
 
@@ -560,26 +596,26 @@ void OpenForWrite(const std::string& path, int mode, const std::function<bool(co
   if (path.empty() || path.back() == '/') Refuse(path);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     Place place;
-    if (Locate(path, place) != 0) Refuse(path);
-    if (!place.exists) {
-      if (create(place)) return;
-      continue;
-    }
-    // No write bit at all is the read-only attribute, which binds root too.
-    if (!S_ISREG(place.entry.st_mode) || (place.entry.st_mode & 0222) == 0) Refuse(path);
-    Descriptor fd(::openat(place.folder.get(), place.name.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.get() < 0 && (errno == ENOENT || errno == ELOOP)) continue;  // swapped meanwhile
-    struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) {
-      Refuse(path);
+    Descriptor fd(attempt == 0 ? OpenDirect(path, mode, place) : -1);
+    if (fd.get() < 0) {
+      place = Place();
+      if (Locate(path, place) != 0) Refuse(path);
+      if (!place.exists) {
+        if (create(place)) return;
+        continue;
+      }
+      if (!S_ISREG(place.entry.st_mode)) Refuse(path);
+      fd = Descriptor(::openat(place.Folder(), place.name.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+      if (fd.get() < 0 && (errno == ENOENT || errno == ELOOP)) continue;  // swapped meanwhile
+      if (fd.get() < 0) Refuse(path);
     }
     if (Lock(fd.get(), F_WRLCK) != 0) Refuse(path);
-    // A save that replaced the file while this one waited: take the new one.
-    struct stat entry {};
-    if (::fstatat(place.folder.get(), place.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 ||
-        entry.st_dev != st.st_dev || entry.st_ino != st.st_ino) {
-      continue;
-    }
+    // No write bit at all is the read-only attribute, which binds root too.
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 0222) == 0) Refuse(path);
+    // Replaced by another save while this one waited (a replaced file has no
+    // name left): take the new one.
+    if (st.st_nlink == 0) continue;
     if (write(place, fd.get(), st)) return;
   }
   Refuse(path);
@@ -587,24 +623,23 @@ void OpenForWrite(const std::string& path, int mode, const std::function<bool(co
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// Not descriptors: what a lookup for a load found instead of a file.
+constexpr int kGone = -10;
+constexpr int kLookAgain = -11;
+
+Descriptor OpenFound(const std::string& path, Place& place, int attempt);
+
 }  // namespace
 
 std::optional<FileBytes> ReadProfileBytes(const std::string& path) {
   for (int attempt = 0;; ++attempt) {
     Place place;
-    if (const int error = Locate(path, place); error != 0) {
-      if (error == ENOENT) return std::nullopt;
-      throw ReadError(path, Reason(error));
-    }
-    if (!place.exists) return std::nullopt;
-    // Checked before opening, so that no device or FIFO is opened but one swapped in at the last moment.
-    if (!S_ISREG(place.entry.st_mode)) throw ReadError(path, Reason(kNotRegular));
-    Descriptor fd(::openat(place.folder.get(), place.name.c_str(),
-                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor fd(attempt == 0 ? OpenDirect(path, O_RDONLY, place) : -1);
     if (fd.get() < 0) {
-      if (errno == ENOENT) return std::nullopt;  // gone meanwhile
-      if (errno == ELOOP && attempt < kAttempts) continue;  // a link swapped in: look again
-      throw ReadError(path, Reason(errno));
+      place = Place();
+      fd = OpenFound(path, place, attempt);
+      if (fd.get() == kGone) return std::nullopt;
+      if (fd.get() == kLookAgain) continue;
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) throw ReadError(path, Reason(errno));
@@ -616,6 +651,31 @@ std::optional<FileBytes> ReadProfileBytes(const std::string& path) {
   }
 }
 
+namespace {
+
+// The walk's answer for a load: the file opened, or kGone for none there,
+// kLookAgain for one swapped meanwhile; throws ReadError for the rest.
+Descriptor OpenFound(const std::string& path, Place& place, int attempt) {
+  {
+    if (const int error = Locate(path, place); error != 0) {
+      if (error == ENOENT) return Descriptor(kGone);
+      throw ReadError(path, Reason(error));
+    }
+    if (!place.exists) return Descriptor(kGone);
+    // Checked before opening, so that no device or FIFO is opened but one swapped in at the last moment.
+    if (!S_ISREG(place.entry.st_mode)) throw ReadError(path, Reason(kNotRegular));
+    Descriptor fd(::openat(place.Folder(), place.name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0) {
+      if (errno == ENOENT) return Descriptor(kGone);  // gone meanwhile
+      if (errno == ELOOP && attempt < kAttempts) return Descriptor(kLookAgain);  // a link swapped in
+      throw ReadError(path, Reason(errno));
+    }
+    return fd;
+  }
+}
+
+}  // namespace
+
 void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) {
   OpenForWrite(
       path, O_RDWR, [&](const Place& place) { return CreateFile(path, place, rewrite); },
@@ -623,7 +683,7 @@ void RewriteProfileFile(const std::string& path, const ProfileRewrite& rewrite) 
         // A file that cannot be read whole is never replaced by what little was read.
         FileBytes old;
         for (int round = 0;; ++round) {
-          if (::lseek(fd, 0, SEEK_SET) != 0 || ReadAll(fd, old, st.st_size) != 0) Refuse(path);
+          if ((round > 0 && ::lseek(fd, 0, SEEK_SET) != 0) || ReadAll(fd, old, st.st_size) != 0) Refuse(path);
           const auto bytes = rewrite(old.View());
           if (!bytes) return true;
           // A file the program could not read back is never made.
