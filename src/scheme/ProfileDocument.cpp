@@ -7,10 +7,11 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
-#include <numeric>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -226,6 +227,7 @@ struct ProfileDocument::Impl {
   }
 
   void Decode() {
+    if (raw.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("profile too large");
     rawText = raw;
     const ByteOrderMark mark = DetectByteOrderMark(raw);
     encoding = mark.encoding;

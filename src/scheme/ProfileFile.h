@@ -4,8 +4,8 @@
 // once. Like the read-only attribute on Windows, a file without any write
 // permission bit refuses writes, even for root.
 //
-// The free functions below are the two halves of that I/O, for callers that
-// apply many writes to one document and change the file once.
+// The free functions below are that I/O, for callers that apply many writes
+// to one document and change the file once, and for files replaced whole.
 #pragma once
 
 #include <cstddef>
