@@ -11,6 +11,9 @@
 //   plain_s  the plain I/O per call, seconds
 //   ratio    operation time / plain I/O time
 //
+// LoadCrafted loads files of the largest size made of one tiny line over and
+// over (or of ever other short names); its ratio is read beside Load/64MB's.
+//
 // The plain I/O for Load reads the whole file. For a save that changes the
 // file it reads the whole file and replaces it as the atomic save does
 // (temporary file, write, fsync, rename, fsync of the folder). A save that
@@ -21,6 +24,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <exception>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -269,6 +273,65 @@ void SaveUnchanged(benchmark::State& state, const Size& size) {
   if (fs::last_write_time(path) != before) state.SkipWithError("unchanged save touched the file");
 }
 
+// ---- crafted files: what a file made to cost the most does ----
+
+// Files of the largest size that loads, each of one short line repeated (or
+// of ever other short names), the shapes that cost the most per byte.
+struct Crafted {
+  const char* name;
+  std::string (*line)(std::size_t i);
+  const char* start;
+};
+
+std::string ThreeByteName(std::size_t i) {
+  std::string name;
+  for (int k = 0; k < 3; ++k, i /= 90) {
+    const char c = static_cast<char>('!' + i % 90);
+    name += c == '=' || c == '[' ? '~' : c;
+  }
+  return name;
+}
+
+const Crafted kCrafted[] = {
+    {"TinyLines", [](std::size_t) { return std::string("a\n"); }, "[Colors]\n"},
+    {"ThreeByteNames", [](std::size_t i) { return ThreeByteName(i) + "\n"; }, "[Colors]\n"},
+    {"TinySections", [](std::size_t) { return std::string("[a]\n"); }, ""},
+    {"EmptyKeys", [](std::size_t) { return std::string("=\n"); }, "[Colors]\n"},
+    {"Utf8MarkTinyLines", [](std::size_t) { return std::string("a\n"); }, "\xEF\xBB\xBF[Colors]\n"},
+};
+
+const std::string& CraftedPath(const Crafted& shape) {
+  static std::map<std::string, std::string> made;
+  auto found = made.find(shape.name);
+  if (found != made.end()) return found->second;
+  std::string bytes = shape.start;
+  bytes.reserve(scheme::kMaxProfileBytes);
+  for (std::size_t i = 0;; ++i) {
+    const std::string line = shape.line(i);
+    if (bytes.size() + line.size() > scheme::kMaxProfileBytes - 4096) break;
+    bytes += line;
+  }
+  const std::string path = (TheScratch().Dir() / (std::string("crafted-") + shape.name + ".ini")).string();
+  WriteFile(path, bytes);
+  return made.emplace(shape.name, path).first->second;
+}
+
+// Beside Load/64MB, whose ratio is that of an ordinary file of the same size.
+void LoadCrafted(benchmark::State& state, const Crafted& shape) {
+  const std::string& path = CraftedPath(shape);
+  scheme::ElementList elements = scheme::DefaultElements();
+  TimeBeside(
+      state, path,
+      [&] {
+        try {
+          scheme::LoadScheme(path, elements);
+        } catch (const std::exception&) {
+          state.SkipWithError("a crafted file did not load");
+        }
+      },
+      [&] { benchmark::DoNotOptimize(ReadWhole(path)); });
+}
+
 void RegisterAll() {
   using Fn = void (*)(benchmark::State&, const Size&);
   const std::pair<const char*, Fn> ops[] = {
@@ -282,6 +345,12 @@ void RegisterAll() {
       // Enough calls of the large sizes that one slow flush to disk does not decide the figure.
       if (large) b->MinTime(size.bytes >= 64u * 1024 * 1024 - 4096 ? 3.0 : 1.0);
     }
+  }
+  for (const Crafted& shape : kCrafted) {
+    benchmark::RegisterBenchmark((std::string("LoadCrafted/") + shape.name).c_str(),
+                                 [&shape](benchmark::State& s) { LoadCrafted(s, shape); })
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
   }
 }
 

@@ -7,10 +7,12 @@
 #include <QUrl>
 #include <algorithm>
 #include <array>
+#include <unistd.h>
 
 #include "ExportCommand.h"
 #include "Unit1.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/Text.h"
 
 namespace {
 
@@ -101,6 +103,12 @@ class Parse {
 
 }  // namespace
 
+QStringList ArgumentsFromBytes(int argc, const char* const* argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << widgets::PathFromBytes(argv[i]);
+  return arguments;
+}
+
 CommandLine ParseCommandLine(const QStringList& arguments) {
   const Parse parse(arguments);
   CommandLine result;
@@ -164,7 +172,7 @@ void LoadAtStart(TForm1& window, widgets::Dialogs& dialogs, const QString& schem
   if (scheme.isEmpty()) return;
   widgets::RunGuarded(dialogs, &window, [&] {
     // Loading it would turn every element black; the user did not pick it.
-    if (!QFileInfo::exists(scheme)) {
+    if (::access(widgets::NativePath(scheme).c_str(), F_OK) != 0) {
       throw widgets::MessageError(QStringLiteral("Unable to read %1: no such file.").arg(scheme));
     }
     window.LoadSchemeFile(scheme);

@@ -28,8 +28,13 @@ struct CommandLine {
   QString output;
 };
 
-// arguments as QCoreApplication::arguments() gives them (program name first).
+// arguments as ArgumentsFromBytes gives them (program name first).
 [[nodiscard]] CommandLine ParseCommandLine(const QStringList& arguments);
+
+// main()'s arguments with each file name's bytes kept (widgets::PathFromBytes),
+// where QCoreApplication::arguments() would replace the bytes of a name that
+// is not UTF-8.
+[[nodiscard]] QStringList ArgumentsFromBytes(int argc, const char* const* argv);
 
 // The arguments without the options that QApplication takes for itself
 // (-platform, -style=Fusion, --reverse, ...), so that the rest can be judged

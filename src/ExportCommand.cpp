@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CommandLine.h"
 #include "scheme/Export.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/ErrorBox.h"
@@ -87,7 +88,7 @@ int RunExportCommand(int argc, char** argv) {
   const QCommandLineOption& backgroundOption = options[2];
   parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("SCHEME"), QStringLiteral("The scheme to export."));
-  if (!parser.parse(QCoreApplication::arguments())) {
+  if (!parser.parse(ArgumentsFromBytes(argc, argv))) {
     PrintError(parser.errorText());
     return 1;
   }

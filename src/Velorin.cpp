@@ -46,7 +46,9 @@ int main(int argc, char* argv[]) {
   NameTheApplication();
   QApplication::setDesktopFileName(QStringLiteral("velorin"));
 
-  const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
+  // From argv itself, which QApplication has rid of its own options, so that
+  // a scheme's name keeps its bytes.
+  const CommandLine command = ParseCommandLine(ArgumentsFromBytes(argc, argv));
   if (const int code = Answer(command); code >= 0) return code;
 
   QApplication::setWindowIcon(WindowIcon());

@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
-#include <numeric>
 #include <optional>
+#include <random>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -25,53 +29,138 @@ namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// Header or key lines by the hash of their folded name, in 8 bytes a line: 24
-// bits of hash above a 40-bit text offset (files up to a terabyte). Sorted, so
-// the lines of one hash come in file order; the caller compares the names
-// itself, so a collision costs a comparison, never a wrong answer.
-class NameIndex {
+bool IsAscii(std::string_view s) {
+  std::size_t at = 0;
+  for (; at + 8 <= s.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + at, 8);
+    if ((word & 0x8080808080808080ull) != 0) return false;
+  }
+  for (; at < s.size(); ++at) {
+    if ((static_cast<unsigned char>(s[at]) & 0x80) != 0) return false;
+  }
+  return true;
+}
+
+// Names seen so far, for a file large enough to be made of many lines of
+// one name: such a line that no lookup can ever find first is left out of the
+// index. Only short names are remembered (a long name makes a line long, and
+// its index entry is small beside it), each in one slot by its hash; a name
+// that loses its slot to another only costs an entry more, never an answer.
+class SeenNames {
  public:
-  // Lines are added in file order.
-  void Add(std::string_view name, std::size_t offset) {
-    entries_.push_back(static_cast<std::uint64_t>(Hash(name)) << kOffsetBits | offset);
+  static constexpr std::size_t kLongest = 7;
+
+  // Whether a line of this name and kind adds nothing to what the lines
+  // before it gave: a later line of a name is never found first, except a
+  // key after a line without "=", which a lookup of keys alone still needs.
+  // Cheaper than the name's hash, which only a line that counts then needs.
+  bool Repeats(std::string_view name, bool isKey) {
+    if (slots_.empty() || name.size() > kLongest) return false;
+    std::uint64_t word = 0;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+      word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
+    }
+    word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
+    // Seeded, so that no file can be made of names that all take one slot.
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    const std::uint64_t mixed = (word ^ seed) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
+    constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
+    if ((slot & ~kKeySeen) != word) {
+      slot = word | (isKey ? kKeySeen : 0);
+      return false;
+    }
+    const bool keySeen = (slot & kKeySeen) != 0;
+    if (isKey) slot |= kKeySeen;
+    return keySeen || !isKey;
   }
 
-  // The offsets already ascend, so a stable sort by hash alone sorts the whole
-  // entries. A large index is sorted by radix, a byte of hash a pass: comparing
-  // random hashes mispredicts about every other branch.
-  void Finish() {
-    if (entries_.size() < kRadixFrom) {
-      std::sort(entries_.begin(), entries_.end());
-      return;
-    }
-    std::vector<std::uint64_t> sorted(entries_.size());
-    for (int shift = kOffsetBits; shift < 64; shift += 8) {
-      std::array<std::size_t, 257> start{};
-      for (const std::uint64_t e : entries_) ++start[((e >> shift) & 0xFF) + 1];
-      std::partial_sum(start.begin(), start.end(), start.begin());
-      for (const std::uint64_t e : entries_) sorted[start[(e >> shift) & 0xFF]++] = e;
-      entries_.swap(sorted);
-    }
+  // Remembers names only for a text of at least this many bytes.
+  void Start(std::size_t textBytes) {
+    slots_.clear();
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+  }
+
+ private:
+  static constexpr std::size_t kFrom = std::size_t{4} << 20;
+  static constexpr unsigned kSlotBits = 15;
+  std::vector<std::uint64_t> slots_;
+};
+
+// Header or key lines by the hash of their folded name: the text offsets of
+// the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
+// of hash and in file order within a group. Each group is a chain of small
+// chunks in a deque, whose chunks never move, so that the index is built in
+// one pass, is never sorted, and takes little more than its entries. The
+// caller compares the names itself, so a group shared with other names costs
+// comparisons, never a wrong answer.
+class NameIndex {
+ public:
+  // lines(add) calls add(name, offset, isKey) for each line in file order.
+  // textBytes sizes the groups: about one per 64 bytes of text, at most
+  // 4,096, whose ends stay in a core's cache.
+  template <typename Lines>
+  void Build(std::size_t textBytes, Lines lines) {
+    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
+    const std::size_t groups = std::size_t{1} << bits_;
+    heads_.assign(groups, kEnd);
+    tails_.assign(groups, kEnd);
+    SeenNames seen;
+    seen.Start(textBytes);
+    lines([&](std::string_view name, std::size_t offset, bool isKey) {
+      if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
+    });
   }
 
   // Calls visit(offset) for each line whose name may be this one, in file
   // order, until it returns true.
   template <typename Visit>
   void ForCandidates(std::string_view name, Visit visit) const {
-    const std::uint64_t hash = Hash(name);
-    for (auto it = std::lower_bound(entries_.begin(), entries_.end(), hash << kOffsetBits);
-         it != entries_.end() && (*it >> kOffsetBits) == hash; ++it) {
-      if (visit(static_cast<std::size_t>(*it & kOffsetMask))) return;
+    if (heads_.empty()) return;
+    for (std::uint32_t id = heads_[Group(HashFolded(name))]; id != kEnd;) {
+      const Chunk& chunk = At(id);
+      for (std::uint32_t i = 0; i < chunk.size; ++i) {
+        if (visit(static_cast<std::size_t>(chunk.offsets[i]))) return;
+      }
+      id = chunk.next;
     }
   }
 
  private:
-  static constexpr int kOffsetBits = 40;
-  static constexpr std::size_t kRadixFrom = 256;
-  static constexpr std::uint64_t kOffsetMask = (std::uint64_t{1} << kOffsetBits) - 1;
-  static std::uint64_t Hash(std::string_view name) { return HashFolded(name) >> kOffsetBits; }
+  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
+  struct Chunk {
+    std::uint32_t offsets[6];
+    std::uint32_t size = 0;
+    std::uint32_t next = kEnd;
+  };
 
-  std::vector<std::uint64_t> entries_;
+  [[nodiscard]] std::size_t Group(std::uint64_t hash) const {
+    return bits_ == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits_));
+  }
+  [[nodiscard]] const Chunk& At(std::uint32_t id) const { return chunks_[id]; }
+  [[nodiscard]] Chunk& At(std::uint32_t id) { return chunks_[id]; }
+
+  void Append(std::size_t group, std::uint32_t offset) {
+    std::uint32_t tail = tails_[group];
+    if (tail == kEnd || At(tail).size == std::size(At(tail).offsets)) {
+      const auto id = static_cast<std::uint32_t>(chunks_.size());
+      chunks_.emplace_back();
+      if (tail == kEnd) {
+        heads_[group] = id;
+      } else {
+        At(tail).next = id;
+      }
+      tails_[group] = tail = id;
+    }
+    Chunk& chunk = At(tail);
+    chunk.offsets[chunk.size++] = offset;
+  }
+
+  unsigned bits_ = 0;
+  std::vector<std::uint32_t> heads_;
+  std::vector<std::uint32_t> tails_;
+  std::deque<Chunk> chunks_;  // grows in small blocks, never moving a chunk
 };
 
 }  // namespace
@@ -114,6 +203,7 @@ struct ProfileDocument::Impl {
   std::string_view rawText;  // raw less a stray last byte of a UTF-16 file, which stays last
   Encoding encoding = Encoding::Ansi;
   std::size_t bomSize = 0;
+  bool asciiUtf8 = false;  // a UTF-8 file of ASCII alone, read without decoding
   std::string decoded;                                       // for a file with a byte-order mark
   std::string_view text;                                     // what the rules see
   std::vector<std::pair<std::size_t, std::size_t>> anchors;  // (text offset, raw offset)
@@ -137,12 +227,19 @@ struct ProfileDocument::Impl {
   }
 
   void Decode() {
+    if (raw.size() > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("profile too large");
     rawText = raw;
     const ByteOrderMark mark = DetectByteOrderMark(raw);
     encoding = mark.encoding;
     bomSize = mark.size;
     if (encoding == Encoding::Ansi) {
       text = raw;
+      return;
+    }
+    if (encoding == Encoding::Utf8 && IsAscii(raw.substr(bomSize))) {
+      // ASCII is its own UTF-8 and Windows-1252: the rules read the bytes as they are.
+      asciiUtf8 = true;
+      text = raw.substr(bomSize);
       return;
     }
     if (encoding != Encoding::Utf8 && (raw.size() - bomSize) % 2 != 0) {
@@ -164,9 +261,10 @@ struct ProfileDocument::Impl {
 
   // A header is a line whose first non-blank byte is "[", so only the "[" are
   // visited: each one preceded by nothing but blanks since a line break (or
-  // the start) begins a line that may be a header.
-  void IndexHeaders() {
-    auto open = text.find('[');
+  // the start) begins a line that may be a header. The first header line
+  // from `from` on, or nothing.
+  std::optional<ScannedLine> NextHeader(std::size_t from) const {
+    auto open = text.find('[', from);
     while (open != std::string_view::npos) {
       std::size_t begin = open;
       while (begin > 0 && IsBlank(text[begin - 1]) && !IsBreak(text[begin - 1])) --begin;
@@ -174,11 +272,19 @@ struct ProfileDocument::Impl {
         open = text.find('[', open + 1);
         continue;
       }
-      const auto [line, parsed] = ScanLine(text, begin);
-      if (parsed.kind == LineKind::Header) headers.Add(parsed.name, begin);
-      open = text.find('[', line.end);
+      const ScannedLine scanned = ScanLine(text, begin);
+      if (scanned.parsed.kind == LineKind::Header) return scanned;
+      open = text.find('[', scanned.line.end);
     }
-    headers.Finish();
+    return std::nullopt;
+  }
+
+  void IndexHeaders() {
+    headers.Build(text.size(), [this](const auto& add) {
+      for (auto header = NextHeader(0); header; header = NextHeader(header->line.end)) {
+        add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
+      }
+    });
   }
 
   // The break of new lines: LF when the file has LF and no CR, else CR LF.
@@ -189,6 +295,7 @@ struct ProfileDocument::Impl {
 
   std::size_t RawOffset(std::size_t textOffset) const {
     if (encoding == Encoding::Ansi) return textOffset;
+    if (asciiUtf8) return textOffset + bomSize;
     auto anchor = std::upper_bound(anchors.begin(), anchors.end(),
                                    std::make_pair(textOffset, kNone));
     --anchor;
@@ -248,16 +355,19 @@ struct ProfileDocument::Impl {
     if (!header) return nullptr;
 
     SectionState state;
+    const std::size_t first = FollowingLine(text, *header);
     Line last = *header;  // the header counts as a non-blank line of its section
-    ForEachLine(text, FollowingLine(text, *header), [&](const Line& line, const ParsedLine& parsed) {
-      if (parsed.kind == LineKind::Header) return false;
-      if (parsed.kind != LineKind::Blank) last = line;
-      if (parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly) {
-        state.keys.Add(parsed.name, line.begin);
-      }
-      return true;
+    const auto next = NextHeader(first);
+    const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
+    state.keys.Build(section.size() - first, [&](const auto& add) {
+      ForEachLine(section, first, [&](const Line& line, const ParsedLine& parsed) {
+        if (parsed.kind != LineKind::Blank) last = line;
+        if (parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly) {
+          add(parsed.name, line.begin, parsed.kind == LineKind::Key);
+        }
+        return true;
+      });
     });
-    state.keys.Finish();
     state.insertAt = last.next;
     return &*sections.emplace(std::string(name), std::move(state)).first;
   }

@@ -27,7 +27,8 @@ class ProfileDocument {
  public:
   // An empty or missing file.
   ProfileDocument();
-  // The raw bytes as on disk, byte-order mark included.
+  // The raw bytes as on disk, byte-order mark included; at most 4 GB (the
+  // index keeps 4-byte offsets), else std::length_error.
   explicit ProfileDocument(std::string fileBytes);
   // The same without a copy, over bytes that the caller keeps, unchanged,
   // for as long as the document lives.

@@ -59,10 +59,7 @@ void WriteExport(const QString& path, const scheme::ElementList& elements, const
                  const ExportOptions& options) {
   const std::string bytes = ExportBytes(path, elements, name, options);
   // The same safe replace as a scheme save: links, owner, mode and ACL kept.
-  WithPathAsTyped(path, [&] {
-    scheme::RewriteProfileFile(NativePath(path),
-                               [&bytes](std::string_view) { return std::optional(bytes); });
-  });
+  WithPathAsTyped(path, [&] { scheme::ReplaceProfileFile(NativePath(path), bytes); });
 }
 
 }  // namespace widgets

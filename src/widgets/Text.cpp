@@ -1,6 +1,5 @@
 #include "widgets/Text.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +10,8 @@
 #include <QToolTip>
 #include <algorithm>
 
+#include "scheme/ProfileEncoding.h"
+
 namespace widgets {
 
 QString ToQString(std::string_view bytes) {
@@ -18,7 +19,49 @@ QString ToQString(std::string_view bytes) {
   return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-std::string NativePath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString PathFromBytes(std::string_view bytes) {
+  QString out;
+  out.reserve(static_cast<qsizetype>(bytes.size()));
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[at]);
+    if (b < 0x80) {
+      out += QChar(b);
+      ++at;
+      continue;
+    }
+    const scheme::profile::Utf8Sequence sequence = scheme::profile::DecodeUtf8Sequence(bytes, at);
+    if (sequence.code) {
+      out += QString::fromUcs4(&*sequence.code, 1);
+    } else {
+      // Every byte of a sequence that is no character is 0x80 or above.
+      for (std::size_t i = 0; i < sequence.width; ++i) {
+        out += QChar(static_cast<char16_t>(0xDC00 + static_cast<unsigned char>(bytes[at + i])));
+      }
+    }
+    at += sequence.width;
+  }
+  return out;
+}
+
+std::string NativePath(const QString& path) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(path.size()));
+  qsizetype run = 0;  // start of the text not yet written
+  const auto flush = [&](qsizetype end) {
+    if (end > run) out += path.mid(run, end - run).toStdString();
+  };
+  for (qsizetype i = 0; i < path.size(); ++i) {
+    const char16_t u = path[i].unicode();
+    const bool paired = i > 0 && QChar::isHighSurrogate(path[i - 1].unicode());
+    if (u >= 0xDC80 && u <= 0xDCFF && !paired) {
+      flush(i);
+      out += static_cast<char>(u - 0xDC00);
+      run = i + 1;
+    }
+  }
+  flush(path.size());
+  return out;
+}
 
 std::string ToBytes(const QString& text) {
   QStringEncoder encoder("windows-1252");

@@ -19,7 +19,12 @@ namespace widgets {
 // Characters outside Windows-1252 become "?".
 [[nodiscard]] std::string ToBytes(const QString& text);
 
-// A path as the model takes it: in the file system's own encoding.
+// File names as text and back, byte for byte. A Linux file name is any bytes;
+// each byte that is no part of valid UTF-8 becomes a lone surrogate
+// U+DC80-U+DCFF, which no valid UTF-8 decodes to, and turns back into that
+// byte, so that any name the shell gives reaches the file system unchanged.
+// NativePath is the path as the model takes it.
+[[nodiscard]] QString PathFromBytes(std::string_view bytes);
 [[nodiscard]] std::string NativePath(const QString& path);
 
 // The display form as a multi-line box shows it: CR LF breaks the line, a lone

@@ -19,7 +19,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <iostream>
+#include <set>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -570,6 +574,16 @@ std::string LinkInShared(const ScratchDir& dir, uid_t folderOwner, uid_t owner) 
   return shared + "/scheme.ini";
 }
 
+// A link to the saver's home as a folder of a shared sticky folder, owned by owner.
+std::string FolderLinkInShared(const ScratchDir& dir, uid_t owner) {
+  const std::string home = Folder(dir, "home", 0755, kSaver);
+  Owned(home + "/victim.ini", kSaver, kSaver, 0644);
+  const std::string shared = Folder(dir, "shared", 01777);
+  ::symlink(home.c_str(), (shared + "/proj").c_str());
+  [[maybe_unused]] const int owned = ::lchown((shared + "/proj").c_str(), owner, owner);
+  return shared + "/proj/victim.ini";
+}
+
 // A path of exactly PATH_MAX - 1 bytes: no longer temporary name fits beside it.
 std::string NearPathMax(const ScratchDir& dir) {
   std::string path = dir.Path();
@@ -680,6 +694,20 @@ const std::vector<SaveCase> kSaves = {
      At("home/victim.ini")},
     {"LinkOfTheFolderOwner", [](const ScratchDir& dir) { return LinkInShared(dir, kOther, kOther); }, true, true,
      At("home/victim.ini")},
+    {"FolderLinkPlantedByAnotherUser", [](const ScratchDir& dir) { return FolderLinkInShared(dir, kOther); }, false,
+     true, At("home/victim.ini")},
+    {"FolderLinkPlantedByAnotherUserRefusedToRoot",
+     [](const ScratchDir& dir) { return FolderLinkInShared(dir, kOther); }, false, false, At("home/victim.ini")},
+    {"OwnFolderLinkInStickyFolder", [](const ScratchDir& dir) { return FolderLinkInShared(dir, kSaver); }, true,
+     true, At("home/victim.ini")},
+    // It loads, but the scheme would take it past the limit, where nothing could read it back.
+    {"SaveWouldPassTheLoadLimit",
+     [](const ScratchDir& dir) {
+       const std::string path = dir / "s.ini";
+       WriteBytes(path, "x=" + std::string(kMaxProfileBytes - 200 - 4, 'x') + "\r\n");
+       return path;
+     },
+     false},
 };
 
 class SaveKeeps : public testing::TestWithParam<SaveCase> {
@@ -745,6 +773,532 @@ TEST_P(SaveKeeps, EverythingTheFileCarried) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SchemeFile, SaveKeeps, testing::ValuesIn(kSaves),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+
+// ---- Saves racing other processes ------------------------------------------------
+
+// A child process as uid (0: root), ending with what body returns.
+pid_t Spawn(uid_t uid, const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(60);  // a child that hangs ends too
+    if (uid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(2);
+    ::_exit(body());
+  }
+  return pid;
+}
+
+// The exit status, or 128 + the signal that ended it.
+int Reap(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+void Stop(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  Reap(pid);
+}
+
+// Bounds a loop in time so that a slow machine runs fewer rounds, never longer.
+class Deadline {
+ public:
+  explicit Deadline(std::chrono::milliseconds span) : end_(std::chrono::steady_clock::now() + span) {}
+  [[nodiscard]] bool Passed() const { return std::chrono::steady_clock::now() >= end_; }
+
+ private:
+  std::chrono::steady_clock::time_point end_;
+};
+
+std::set<std::string> Entries(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+// Every element in one colour.
+ElementList AllColoured(ColorValue color) {
+  ElementList elements = DefaultElements();
+  for (TreeElement& e : elements) e.color = color;
+  return elements;
+}
+
+struct RaceScene {
+  std::string path;        // saved again and again
+  std::string a, b;        // exchanged again and again by the attacker
+  std::string victim;      // must never be written
+  std::vector<std::string> folders;  // must hold no temporary file afterwards
+};
+
+struct RaceCase {
+  const char* name;
+  uid_t saver;  // the victim 65534, or root
+  std::function<RaceScene(const ScratchDir&)> make;
+};
+void PrintTo(const RaceCase& c, std::ostream* os) { *os << c.name; }
+
+std::string Victim(const std::string& path, uid_t owner) {
+  WriteBytes(path, "notes of the victim, not a scheme\n");
+  [[maybe_unused]] const int owned = ::chown(path.c_str(), owner, owner);
+  ::chmod(path.c_str(), 0644);
+  return path;
+}
+
+void PlantLink(const std::string& target, const std::string& at, uid_t owner) {
+  ::symlink(target.c_str(), at.c_str());
+  [[maybe_unused]] const int owned = ::lchown(at.c_str(), owner, owner);
+}
+
+// The attacker's shared 0666 scheme in a sticky world-writable folder, and
+// beside it a link of theirs to the victim's file, swapped in turn.
+RaceScene LinkBesideSharedScheme(const ScratchDir& dir, const std::string& victim) {
+  const std::string shared = Folder(dir, "shared", 01777);
+  Owned(shared + "/scheme.ini", kOther, kOther, 0666);
+  PlantLink(victim, shared + "/swap", kOther);
+  return {shared + "/scheme.ini", shared + "/scheme.ini", shared + "/swap", victim,
+          {shared, victim.substr(0, victim.rfind('/'))}};
+}
+
+const std::vector<RaceCase> kRaces = {
+    {"LinkExchangedWhileTheVictimSaves", kSaver,
+     [](const ScratchDir& dir) {
+       return LinkBesideSharedScheme(dir, Victim(Folder(dir, "home", 0755, kSaver) + "/notes.txt", kSaver));
+     }},
+    {"LinkExchangedWhileRootSaves", 0,
+     [](const ScratchDir& dir) {
+       return LinkBesideSharedScheme(dir, Victim(Folder(dir, "system", 0755) + "/system.conf", 0));
+     }},
+    // A folder of the attacker's, and a link of theirs to the victim's home.
+    {"FolderLinkExchangedWhileTheVictimSaves", kSaver,
+     [](const ScratchDir& dir) {
+       const std::string home = Folder(dir, "home", 0755, kSaver);
+       const std::string victim = Owned(home + "/scheme.ini", kSaver, kSaver, 0644);
+       const std::string shared = Folder(dir, "shared", 01777);
+       Owned(Folder(dir, "shared/proj", 0777, kOther) + "/scheme.ini", kOther, kOther, 0666);
+       PlantLink(home, shared + "/swap", kOther);
+       return RaceScene{shared + "/proj/scheme.ini", shared + "/proj", shared + "/swap", victim, {shared, home}};
+     }},
+};
+
+class SaveRace : public testing::TestWithParam<RaceCase> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+    ::chmod(dir_.Path().c_str(), 0755);
+  }
+  ScratchDir dir_;
+};
+
+TEST_P(SaveRace, NeverWritesTheVictimsFileNorLeavesATemporaryOne) {
+  const RaceScene scene = GetParam().make(dir_);
+  const FileState before = StateOf(scene.victim);
+  struct stat victimBefore {};
+  ASSERT_EQ(::stat(scene.victim.c_str(), &victimBefore), 0);
+  std::vector<std::set<std::string>> entriesBefore;
+  for (const std::string& folder : scene.folders) entriesBefore.push_back(Entries(folder));
+
+  const pid_t attacker = Spawn(kOther, [&] {
+    for (;;) ::renameat2(AT_FDCWD, scene.a.c_str(), AT_FDCWD, scene.b.c_str(), RENAME_EXCHANGE);
+    return 0;
+  });
+  const pid_t saver = Spawn(GetParam().saver, [&] {
+    const Deadline deadline(std::chrono::seconds(3));
+    for (int i = 0; i < 3000 && !deadline.Passed(); ++i) {
+      try {
+        SaveScheme(scene.path, AllColoured(i % 2 == 0 ? 255 : 65280));
+      } catch (const WriteError&) {
+        // Refused while the link stood there: what the rule is for.
+      }
+    }
+    return 0;
+  });
+  EXPECT_EQ(Reap(saver), 0) << "the saver crashed";
+  Stop(attacker);
+
+  struct stat victimAfter {};
+  ASSERT_EQ(::stat(scene.victim.c_str(), &victimAfter), 0);
+  EXPECT_TRUE(StateOf(scene.victim).bytes == before.bytes) << "the victim's file was written";
+  EXPECT_EQ(victimAfter.st_ino, victimBefore.st_ino) << "the victim's file was replaced";
+  EXPECT_EQ(victimAfter.st_mtim.tv_sec, victimBefore.st_mtim.tv_sec);
+  EXPECT_EQ(victimAfter.st_mtim.tv_nsec, victimBefore.st_mtim.tv_nsec);
+  for (std::size_t i = 0; i < scene.folders.size(); ++i) {
+    EXPECT_EQ(Entries(scene.folders[i]), entriesBefore[i]) << "a temporary file was left in " << scene.folders[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, SaveRace, testing::ValuesIn(kRaces),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Two saves and a load of one file at the same time ------------------------------
+
+struct SharedFileCase {
+  const char* name;
+  bool hardLinked;  // written in place, or replaced by rename
+};
+void PrintTo(const SharedFileCase& c, std::ostream* os) { *os << c.name; }
+
+class SharedFile : public testing::TestWithParam<SharedFileCase> {};
+
+// A scheme in a file of some pages, so that a write in pieces would show.
+std::string PaddedExtras() {
+  return ReadBytes(kFixtures + "/extras.ini") + "\r\n[Padding]\r\n" +
+         Repeated(2000, [](std::size_t i) { return "k" + std::to_string(i) + "=padding\r\n"; });
+}
+
+TEST_P(SharedFile, EveryLoadAndTheEndAreOneWholeScheme) {
+  ScratchDir dir;
+  const std::string path = dir / "team.ini";
+  WriteBytes(path, PaddedExtras());
+  if (GetParam().hardLinked) ::link(path.c_str(), (dir / "second-name.ini").c_str());
+  ElementList original = Start();
+  LoadScheme(path, original);
+  const ElementList red = AllColoured(255);
+  const ElementList green = AllColoured(65280);
+
+  const auto saveLoop = [&](const ElementList& scheme) {
+    return Spawn(0, [&] {
+      for (int i = 0; i < 300; ++i) {
+        try {
+          SaveScheme(path, scheme);
+        } catch (const WriteError&) {
+          return 3;
+        }
+      }
+      return 0;
+    });
+  };
+  const pid_t reader = Spawn(0, [&] {
+    for (;;) {
+      ElementList got = Start();
+      try {
+        LoadScheme(path, got);
+      } catch (const std::exception&) {
+        return 4;
+      }
+      if (!SameScheme(got, original) && !SameScheme(got, red) && !SameScheme(got, green)) return 5;
+    }
+  });
+  const pid_t first = saveLoop(red);
+  const pid_t second = saveLoop(green);
+  EXPECT_EQ(Reap(first), 0) << "3: a save was refused";
+  EXPECT_EQ(Reap(second), 0) << "3: a save was refused";
+  ::kill(reader, SIGKILL);
+  EXPECT_EQ(Reap(reader), 128 + SIGKILL) << "4: a load failed, 5: a load gave a scheme nobody saved";
+
+  ElementList last = Start();
+  LoadScheme(path, last);
+  EXPECT_TRUE(SameScheme(last, red) || SameScheme(last, green));
+  EXPECT_EQ(ReadBytes(path).find('\0'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, SharedFile,
+                         testing::Values(SharedFileCase{"HardLinkedWrittenInPlace", true},
+                                         SharedFileCase{"ReplacedByRename", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Another program changes the file between the read and the write -------------
+
+struct ChangedMeanwhileCase {
+  const char* name;
+  // What the other program writes before the given call of the rewrite (0, 1),
+  // or nothing to leave the file alone.
+  std::function<std::optional<std::string>(int call)> other;
+  bool saved;
+  std::string expected;  // the file's bytes afterwards
+};
+void PrintTo(const ChangedMeanwhileCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kShorter = "[Colors]\r\nKether=1\r\n";
+const std::string kShortest = "[Colors]\r\n";
+
+const std::vector<ChangedMeanwhileCase> kChangedMeanwhile = {
+    {"ShrunkOnce",
+     [](int call) { return call == 0 ? std::optional(kShorter) : std::nullopt; }, true, AfterSave(kShorter)},
+    {"EmptiedOnce", [](int call) { return call == 0 ? std::optional(""s) : std::nullopt; }, true, AfterSave("")},
+    {"ShrunkAgainAndAgain", [](int call) { return std::optional(call == 0 ? kShorter : kShortest); }, false,
+     kShortest},
+};
+
+class ChangedMeanwhile : public testing::TestWithParam<ChangedMeanwhileCase> {};
+
+// A hard-linked file is written in place, over the very bytes read or not at all.
+TEST_P(ChangedMeanwhile, WritesOverWhatItReadOrRefuses) {
+  ScratchDir dir;
+  const std::string path = dir / "linked.ini";
+  WriteBytes(path, PaddedExtras());
+  ::link(path.c_str(), (dir / "second-name.ini").c_str());
+  int call = 0;
+  bool saved = true;
+  try {
+    RewriteProfileFile(path, [&](std::string_view current) -> std::optional<std::string> {
+      const std::string now(current);
+      if (const auto other = GetParam().other(call++)) WriteBytes(path, *other);
+      return AfterSave(now);
+    });
+  } catch (const WriteError& e) {
+    saved = false;
+    EXPECT_EQ(std::string(e.what()), "Unable to write to " + path);
+  }
+  EXPECT_EQ(saved, GetParam().saved);
+  EXPECT_TRUE(ReadBytes(path) == GetParam().expected) << "no hole, no bytes of the old file";
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, ChangedMeanwhile, testing::ValuesIn(kChangedMeanwhile),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- A save killed at any moment ----------------------------------------------------
+
+struct KilledSaveCase {
+  const char* name;
+  bool hardLinked;  // in place; else by rename, which is all or nothing
+};
+void PrintTo(const KilledSaveCase& c, std::ostream* os) { *os << c.name; }
+
+class KilledSave : public testing::TestWithParam<KilledSaveCase> {};
+
+TEST_P(KilledSave, LeavesNoTemporaryFileAndOnRenameNoTornOne) {
+  ScratchDir dir;
+  const std::string path = dir / "scheme.ini";
+  const std::string base = PaddedExtras();
+  WriteBytes(path, base);
+  if (GetParam().hardLinked) ::link(path.c_str(), (dir / "second-name.ini").c_str());
+  const std::set<std::string> entries = Entries(dir.Path());
+  // Every whole file a save of red or green over any of these can leave.
+  std::set<std::string> whole = {base};
+  for (int round = 0; round < 2; ++round) {
+    for (const std::string& bytes : std::set<std::string>(whole)) {
+      for (const ElementList& scheme : {AllColoured(255), AllColoured(65280)}) {
+        ProfileDocument document(bytes);
+        for (const TreeElement& e : scheme) {
+          document.WriteString("Colors", e.name, DecimalForm(e.color));
+          document.WriteString("HintData", e.name, FileForm(e.hint));
+        }
+        whole.insert(document.Bytes());
+      }
+    }
+  }
+
+  std::mt19937 random(GetParam().hardLinked ? 1 : 2);
+  int kills = 0;
+  int leftBehind = 0;
+  int torn = 0;
+  const Deadline deadline(std::chrono::seconds(3));
+  for (; kills < 500 && !deadline.Passed(); ++kills) {
+    const pid_t saver = Spawn(0, [&] {
+      for (int i = 0;; ++i) SaveScheme(path, AllColoured(i % 2 == 0 ? 255 : 65280));
+      return 0;
+    });
+    ::usleep(std::uniform_int_distribution<useconds_t>(0, 3000)(random));
+    Stop(saver);
+    if (Entries(dir.Path()) != entries) ++leftBehind;
+    if (whole.count(ReadBytes(path)) == 0) ++torn;
+  }
+  RecordProperty("kills", kills);
+  RecordProperty("temporary_files_seen_after_a_kill", leftBehind);
+  RecordProperty("torn_files", torn);
+  std::cout << kills << " kills: a temporary file seen after " << leftBehind << ", a torn file after " << torn
+            << "\n";
+  // The rare kill between naming the new file and the rename leaves it to the next save.
+  SaveScheme(path, AllColoured(255));
+  EXPECT_EQ(Entries(dir.Path()), entries) << "a temporary file outlived the saves";
+  if (!GetParam().hardLinked) {
+    EXPECT_EQ(torn, 0) << "a rename is all or nothing";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, KilledSave,
+                         testing::Values(KilledSaveCase{"ReplacedByRename", false},
+                                         KilledSaveCase{"HardLinkedWrittenInPlace", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Crafted content: memory bounded by the file -----------------------------------
+
+// Just under the load limit, of one piece repeated after a start.
+std::string Filled(std::string start, const std::function<std::string(std::size_t)>& piece) {
+  const std::size_t end = kMaxProfileBytes - 64;
+  std::string out = std::move(start);
+  out.reserve(kMaxProfileBytes);
+  for (std::size_t i = 0;; ++i) {
+    const std::string p = piece(i);
+    if (out.size() + p.size() > end) break;
+    out += p;
+  }
+  return out;
+}
+
+std::string Letters3(std::size_t i) {
+  // Three printable bytes, none of them "=", "[" or a blank: 90^3 names.
+  std::string name;
+  for (int k = 0; k < 3; ++k, i /= 90) {
+    char c = static_cast<char>('!' + i % 90);
+    if (c == '=' || c == '[') c = '~';
+    name += c;
+  }
+  return name;
+}
+
+std::string CaseVariant(std::size_t i) {
+  static const ElementList elements = DefaultElements();
+  std::string name = elements[i % kElementCount].name;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if (((i / kElementCount) >> (k % 16)) & 1) name[k] = static_cast<char>(std::toupper(name[k]));
+  }
+  return name;
+}
+
+std::string ToUtf16Le(std::string_view ascii) {
+  std::string out = "\xFF\xFE";
+  out.reserve(2 * ascii.size() + 2);
+  for (const char c : ascii) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+struct CraftedCase {
+  const char* name;
+  std::function<std::string()> bytes;
+};
+void PrintTo(const CraftedCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string kUtf8Mark = "\xEF\xBB\xBF";
+
+const std::vector<CraftedCase> kCrafted = {
+    // What an ordinary file of this size costs, to read the others beside.
+    {"OrdinarySectionsOfKeys",
+     [] {
+       return Filled("", [](std::size_t i) {
+         return "[Section" + std::to_string(i) + "]\r\nKether=1\r\nkey=" + std::string(60, 'v') + "\r\n";
+       });
+     }},
+    {"TinyLinesInColors", [] { return Filled("[Colors]\n", [](std::size_t) { return "a\n"s; }); }},
+    {"TwoTinyNamesInTurn", [] { return Filled("[Colors]\n", [](std::size_t i) { return i % 2 ? "a\n"s : "b\n"s; }); }},
+    {"ThreeByteNamesAllDifferent", [] { return Filled("[Colors]\n", [](std::size_t i) { return Letters3(i) + "\n"; }); }},
+    {"TinySections", [] { return Filled("", [](std::size_t) { return "[a]\n"s; }); }},
+    {"TinySectionsAllDifferent", [] { return Filled("", [](std::size_t i) { return "[" + Letters3(i) + "]\n"; }); }},
+    {"EmptyKeys", [] { return Filled("[Colors]\n", [](std::size_t) { return "=\n"s; }); }},
+    {"CaseVariantsOfElementNames",
+     [] { return Filled("[Colors]\n", [](std::size_t i) { return CaseVariant(i) + "=1\n"; }); }},
+    {"NameOnlyLinesOfElementNames",
+     [] { return Filled("[Colors]\n", [](std::size_t i) { return CaseVariant(i) + "\n"; }); }},
+    {"Utf8MarkTinyLines", [] { return Filled(kUtf8Mark + "[Colors]\n", [](std::size_t) { return "a\n"s; }); }},
+    {"Utf8MarkNameOnlyLines",
+     [] { return Filled(kUtf8Mark + "[Colors]\n", [](std::size_t i) { return CaseVariant(i) + "\n"; }); }},
+    {"Utf8MarkTinySections", [] { return Filled(kUtf8Mark, [](std::size_t) { return "[a]\n"s; }); }},
+    {"Utf16MarkTinyLines",
+     [] { return ToUtf16Le(Filled("", [](std::size_t) { return "a\n"s; }).substr(0, kMaxProfileBytes / 2 - 64)); }},
+    {"Utf16MarkThreeByteNames",
+     [] { return ToUtf16Le(Filled("[Colors]\n", [](std::size_t i) { return Letters3(i) + "\n"; }).substr(0, kMaxProfileBytes / 2 - 64)); }},
+};
+
+class CraftedContent : public testing::TestWithParam<CraftedCase> {};
+
+// At most 2.5 times the file's size and a few MiB, measured in a child.
+TEST_P(CraftedContent, LoadTakesAtMostTwoAndAHalfTimesItsSize) {
+  ScratchDir dir;
+  const std::string path = dir / "crafted.ini";
+  std::size_t size = 0;
+  {
+    const std::string bytes = GetParam().bytes();
+    size = bytes.size();
+    WriteBytes(path, bytes);
+  }
+  ASSERT_LE(size, kMaxProfileBytes);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::alarm(120);
+    ElementList elements = Start();
+    try {
+      LoadScheme(path, elements);
+    } catch (const ConversionError&) {
+      // A colour of the crafted lines: refused by the rules, not by the memory.
+    } catch (...) {
+      ::_exit(1);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
+  ASSERT_TRUE(WIFEXITED(status)) << "the load crashed";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the load failed";
+  const auto peak = static_cast<std::size_t>(usage.ru_maxrss) * 1024;
+  const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  RecordProperty("peak_mib", static_cast<int>(peak / kMiB));
+  RecordProperty("cpu_ms", static_cast<int>(cpu * 1000));
+  std::cout << GetParam().name << ": " << size / kMiB << " MiB file, peak " << peak / kMiB << " MiB, cpu "
+            << static_cast<int>(cpu * 1000) << " ms\n";
+  if (!VELORIN_SANITIZED) {
+    EXPECT_LT(peak, size * 5 / 2 + 8 * kMiB) << "peak resident memory " << peak / kMiB << " MiB";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, CraftedContent, testing::ValuesIn(kCrafted),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- The export's output: replaced whole, never read ---------------------------------
+
+struct ExportOutputCase {
+  const char* name;
+  std::function<std::string(const ScratchDir&)> make;  // as root; returns the output's path
+  bool replaced;
+  std::function<std::string(const ScratchDir&)> watched = nullptr;  // when not the output itself
+};
+void PrintTo(const ExportOutputCase& c, std::ostream* os) { *os << c.name; }
+
+const std::vector<ExportOutputCase> kExportOutputs = {
+    {"LargerThanTheLoadLimit",
+     [](const ScratchDir& dir) {
+       const std::string path = Sparse(Folder(dir, "f", 0777) + "/big.gpl", kMaxProfileBytes + kMiB);
+       [[maybe_unused]] const int owned = ::chown(path.c_str(), kSaver, kSaver);
+       return path;
+     },
+     true},
+    {"WriteOnlyOutputOfTheSaver",
+     [](const ScratchDir& dir) { return Owned(Folder(dir, "f", 0777) + "/drop.gpl", kSaver, kSaver, 0200); }, true},
+    {"FolderLinkPlantedByAnotherUser",
+     [](const ScratchDir& dir) {
+       Owned(Folder(dir, "home", 0755, kSaver) + "/palette.gpl", kSaver, kSaver, 0644);
+       PlantLink(dir / "home", Folder(dir, "shared", 01777) + "/proj", kOther);
+       return dir / "shared/proj/palette.gpl";
+     },
+     false, At("home/palette.gpl")},
+};
+
+class ExportOutput : public testing::TestWithParam<ExportOutputCase> {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "making files of other users needs root";
+    ::chmod(dir_.Path().c_str(), 0755);
+  }
+  ScratchDir dir_;
+};
+
+TEST_P(ExportOutput, ReplacedWholeWithItsModeOrRefused) {
+  const ExportOutputCase& c = GetParam();
+  const std::string path = c.make(dir_);
+  const std::string watched = c.watched ? c.watched(dir_) : path;
+  const FileState before = StateOf(watched);
+  const std::string bytes = "GIMP Palette\nName: Velorin\n";
+  const int result = Reap(Spawn(kSaver, [&] {
+    try {
+      ReplaceProfileFile(path, bytes);
+    } catch (const WriteError& e) {
+      return std::string(e.what()) == "Unable to write to " + path ? 3 : 4;
+    }
+    return 0;
+  }));
+  EXPECT_EQ(result, c.replaced ? 0 : 3) << "0: replaced, 3: refused, else: another failure";
+  const FileState after = StateOf(watched);
+  EXPECT_TRUE(after.bytes == (c.replaced ? bytes : before.bytes));
+  EXPECT_EQ(after.mode, before.mode);
+  EXPECT_EQ(after.uid, before.uid);
+}
+
+INSTANTIATE_TEST_SUITE_P(SchemeFile, ExportOutput, testing::ValuesIn(kExportOutputs),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -2,12 +2,15 @@
 // and a scheme given on it loading into the window as Load loads it, its
 // failures shown in the window's error box.
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 
 #include "CommandLine.h"
 #include "WindowFixture.h"
 #include "WithoutDisplay.h"
 #include "scheme/ColorValue.h"
+#include "widgets/Text.h"
 
 using Action = CommandLine::Action;
 
@@ -31,6 +34,9 @@ class CommandLineTest : public QObject {
   void missingSchemeIsReported();
   void malformedSchemeStopsAsLoadDoes();
   void noSchemeTouchesNothing();
+  void namesKeepTheirBytes_data();
+  void namesKeepTheirBytes();
+  void schemeWhoseNameIsNotUtf8Loads();
 };
 
 void CommandLineTest::parse_data() {
@@ -257,6 +263,49 @@ void CommandLineTest::noSchemeTouchesNothing() {
   QVERIFY(w.fake.errors.isEmpty());
   QVERIFY(w.fake.openPresets.isEmpty());
   QCOMPARE(w.form.windowTitle(), QStringLiteral("Velorin"));
+}
+
+void CommandLineTest::namesKeepTheirBytes_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("ASCII") << QByteArray("/s/King Scale.ini") << QStringLiteral("/s/King Scale.ini");
+  QTest::newRow("valid UTF-8") << QByteArray("/s/\xC3\x86\xE2\x82\xAC.ini") << QStringLiteral("/s/\u00C6\u20AC.ini");
+  QTest::newRow("four-byte UTF-8") << QByteArray("\xF0\x9F\x8C\xB3") << QString::fromUtf8("\xF0\x9F\x8C\xB3");
+  QTest::newRow("Latin-1 byte") << QByteArray("K\xE9ther.ini") << QString::fromUtf16(u"K\xDCE9ther.ini");
+  QTest::newRow("cut sequence") << QByteArray("a\xE2\x82") << QString::fromUtf16(u"a\xDCE2\xDC82");
+  QTest::newRow("overlong NUL") << QByteArray("\xC0\x80") << QString::fromUtf16(u"\xDCC0\xDC80");
+  QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf16(u"\xDCED\xDCA0\xDC80");
+  QTest::newRow("0xFF") << QByteArray("\xFF\xFE.ini") << QString::fromUtf16(u"\xDCFF\xDCFE.ini");
+}
+
+void CommandLineTest::namesKeepTheirBytes() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, text);
+  QCOMPARE(widgets::PathFromBytes(bytes.toStdString()), text);
+  QCOMPARE(QByteArray::fromStdString(widgets::NativePath(widgets::PathFromBytes(bytes.toStdString()))),
+           bytes);
+}
+
+void CommandLineTest::schemeWhoseNameIsNotUtf8Loads() {
+  QTemporaryDir dir;
+  const QByteArray name = QFile::encodeName(dir.path()) + "/K\xE9ther \xFF.ini";
+  {
+    QFile source(QStringLiteral(VELORIN_FIXTURES "/small.ini"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    FILE* out = std::fopen(name.constData(), "wb");
+    QVERIFY(out != nullptr);
+    QCOMPARE(std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), out),
+             static_cast<std::size_t>(bytes.size()));
+    std::fclose(out);
+  }
+  const char* argv[] = {"velorin", name.constData()};
+  const CommandLine command = ParseCommandLine(ArgumentsFromBytes(2, argv));
+  QCOMPARE(static_cast<int>(command.action), static_cast<int>(Action::Run));
+  StartWindow w;
+  LoadAtStart(w.form, w.fake, command.scheme);
+  QVERIFY2(w.fake.errors.isEmpty(), qPrintable(w.fake.errors.join(QLatin1Char('\n'))));
+  QCOMPARE(w.form.Elements()[scheme::kKether].color, 255);
 }
 
 QTEST_MAIN(CommandLineTest)

@@ -583,52 +583,58 @@ void ExportTest::commandLine_data() {
   QTest::addColumn<int>("status");
   QTest::addColumn<QString>("message");  // what standard error says
   QTest::addColumn<QString>("output");   // the file that must then hold the export
+  QTest::addColumn<QString>("existing");  // what lies at that path before: "", "large", "write-only"
   const QString king = QStringLiteral(VELORIN_SCHEMES "/King Scale.ini");
   const QString malformed = QStringLiteral(VELORIN_FIXTURES "/export-malformed.ini");
   QTest::newRow("built-in scheme") << QStringList{"--export", "%d/a.svg"} << 0 << ""
-                                   << "%d/a.svg";
+                                   << "%d/a.svg" << QString();
   QTest::newRow("King Scale as page") << QStringList{"--export", "%d/k.html", king} << 0 << ""
-                                      << "%d/k.html";
+                                      << "%d/k.html" << QString();
   QTest::newRow("scheme first, = form") << QStringList{king, "--export=%d/k.gpl"} << 0 << ""
-                                        << "%d/k.gpl";
+                                        << "%d/k.gpl" << QString();
   QTest::newRow("image at scale 1")
       << QStringList{"--export", "%d/k.png", king, "--scale", "1"} << 0 << ""
-      << "%d/k.png";
+      << "%d/k.png" << QString();
   QTest::newRow("image on background")
       << QStringList{"--export", "%d/k.png", king, "--scale", "3", "--background"} << 0 << ""
-      << "%d/k.png";
+      << "%d/k.png" << QString();
   QTest::newRow("missing scheme") << QStringList{"--export", "%d/a.css", "%d/none.ini"} << 1
                                   << "velorin: Unable to read %d/none.ini: no such file.\n"
-                                  << "";
+                                  << "" << QString();
   QTest::newRow("scheme is a folder") << QStringList{"--export", "%d/a.css", "%d"} << 1
                                       << "velorin: Unable to read %d: not a regular file.\n"
-                                      << "";
+                                      << "" << QString();
   QTest::newRow("malformed scheme") << QStringList{"--export", "%d/a.css", malformed} << 1
                                     << "velorin: 'abc' is not a valid integer value\n"
-                                    << "";
+                                    << "" << QString();
   QTest::newRow("unwritable output") << QStringList{"--export", "%d/none/a.css"} << 1
                                      << "velorin: Unable to write to %d/none/a.css\n"
-                                     << "";
+                                     << "" << QString();
   QTest::newRow("unknown suffix") << QStringList{"--export", "%d/a.doc"} << 1
                                   << "velorin: Unable to export to %d/a.doc: the name must end in "
                                      "one of .css, .html, .svg, .png, .gpl\n"
-                                  << "";
+                                  << "" << QString();
   // The name is checked before the scheme is read.
   QTest::newRow("unknown suffix and missing scheme")
       << QStringList{"--export", "%d/a.doc", "%d/none.ini"} << 1
       << "velorin: Unable to export to %d/a.doc: the name must end in "
          "one of .css, .html, .svg, .png, .gpl\n"
-      << "";
+      << "" << QString();
   QTest::newRow("scale out of range") << QStringList{"--export", "%d/a.png", "--scale", "0"} << 1
                                       << "velorin: --scale takes a whole number from 1 to 8\n"
-                                      << "";
+                                      << "" << QString();
   QTest::newRow("no output named") << QStringList{"--export"} << 1
-                                   << "velorin: Missing value after '--export'.\n" << "";
+                                   << "velorin: Missing value after '--export'.\n" << "" << QString();
   QTest::newRow("unknown option") << QStringList{"--export", "%d/a.svg", "--bogus"} << 1
-                                  << "velorin: Unknown option 'bogus'.\n" << "";
+                                  << "velorin: Unknown option 'bogus'.\n" << "" << QString();
+  // An old output is replaced whole, never read: its size and its read bit do not matter.
+  QTest::newRow("over an output larger than a scheme may be")
+      << QStringList{"--export", "%d/big.gpl", king} << 0 << "" << "%d/big.gpl" << "large";
+  QTest::newRow("over a write-only output")
+      << QStringList{"--export", "%d/drop.gpl", king} << 0 << "" << "%d/drop.gpl" << "write-only";
   QTest::newRow("two schemes") << QStringList{"--export", "%d/a.png", king, king} << 1
                                << "velorin: an export takes one scheme, not 2\n"
-                               << "";
+                               << "" << QString();
 }
 
 void ExportTest::commandLine() {
@@ -636,11 +642,20 @@ void ExportTest::commandLine() {
   QFETCH(int, status);
   QFETCH(QString, message);
   QFETCH(QString, output);
+  QFETCH(QString, existing);
   const QTemporaryDir rowDir;  // empty, so that a failed export is seen to write nothing
   const QString d = rowDir.path();
   for (QString& a : args) a.replace(QStringLiteral("%d"), d);
   message.replace(QStringLiteral("%d"), d);
   output.replace(QStringLiteral("%d"), d);
+  if (!existing.isEmpty()) {
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    if (existing == QLatin1String("large")) QVERIFY(old.resize(qint64{65} * 1024 * 1024));
+    old.write("an old export\n");
+    old.close();
+    if (existing == QLatin1String("write-only")) QVERIFY(old.setPermissions(QFileDevice::WriteOwner));
+  }
 
   QProcess velorin;
   StartWithoutDisplay(velorin, QStringLiteral(VELORIN_BINARY), args);
@@ -651,6 +666,9 @@ void ExportTest::commandLine() {
   if (output.isEmpty()) {
     QCOMPARE(QDir(d).entryList(QDir::Files), QStringList());
     return;
+  }
+  if (existing == QLatin1String("write-only")) {
+    QVERIFY(QFile(output).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
   }
   const bool withScheme = args.contains(QStringLiteral(VELORIN_SCHEMES "/King Scale.ini"));
   const scheme::ElementList elements = Scheme(withScheme ? "King Scale" : "built-in");
