@@ -1,6 +1,5 @@
 #include "ExportCommand.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QFile>
@@ -13,6 +12,7 @@
 #include "scheme/SchemeFile.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/PngImage.h"
 #include "widgets/Text.h"
 
 namespace {
@@ -23,14 +23,10 @@ std::string NativePath(const QString& path) { return QFile::encodeName(path).toS
 
 std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
                      const QString& path) {
-  const QImage image = widgets::DiagramImage(elements, options.scale, options.background);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (image.isNull() || !image.save(&buffer, "PNG")) {
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
-  return bytes.toStdString();
+  const auto bytes =
+      widgets::PngBytes(widgets::DiagramImage(elements, options.scale, options.background));
+  if (!bytes) throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
+  return bytes->toStdString();
 }
 
 // The format the suffix names; an unknown suffix is refused with the known ones.
