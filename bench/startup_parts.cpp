@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <ctime>
 
@@ -18,6 +19,7 @@
 #include "WindowIcon.h"
 #include "Unit2.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WindowFont.h"
 
 namespace {
 
@@ -84,10 +86,12 @@ int main(int argc, char* argv[]) {
 
   widgets::QtDialogs qtDialogs;
   CommandLineDialogs dialogs(qtDialogs);
+  auto windowFont = std::make_optional<widgets::WindowFontAsDefault>(11);
   TForm1 form(dialogs);
   steps.Done("TForm1");
   TForm2 help;
   form.SetHelpWindow(&help);
+  windowFont.reset();
   steps.Done("TForm2");
 
   FirstPaint painted(steps);

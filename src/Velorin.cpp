@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "CommandLine.h"
 #include "ExportCommand.h"
@@ -13,6 +14,7 @@
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WindowFont.h"
 
 namespace {
 
@@ -52,8 +54,10 @@ int main(int argc, char* argv[]) {
 
   widgets::QtDialogs qtDialogs;
   CommandLineDialogs dialogs(qtDialogs);
+  auto windowFont = std::make_optional<widgets::WindowFontAsDefault>(11);
   TForm1 Form1(dialogs);
   TForm2 Form2;
+  windowFont.reset();
   Form1.SetHelpWindow(&Form2);
   QObject::connect(&Form1, &TForm1::closed, &app, &QApplication::quit);
 
