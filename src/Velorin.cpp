@@ -48,7 +48,6 @@ int main(int argc, char* argv[]) {
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
   if (const int code = Answer(command); code >= 0) return code;
 
-  QApplication::setWindowIcon(WindowIcon());
   // The help window must not keep the program alive: the main window decides.
   app.setQuitOnLastWindowClosed(false);
 
@@ -58,6 +57,7 @@ int main(int argc, char* argv[]) {
   TForm1 Form1(dialogs);
   TForm2 Form2;
   windowFont.reset();
+  SetWindowIconAfterFirstPaint(Form1);
   Form1.SetHelpWindow(&Form2);
   QObject::connect(&Form1, &TForm1::closed, &app, &QApplication::quit);
 
