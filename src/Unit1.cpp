@@ -37,6 +37,7 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
 #include "widgets/ReadOnlyColors.h"
+#include "widgets/ScrollBarColors.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
@@ -189,6 +190,8 @@ void TForm1::CreateHintMemo() {
   HintMemo->setFocusPolicy(Qt::ClickFocus);
   HintMemo->setTabChangesFocus(true);
   HintMemo->setPlainText(QStringLiteral("HintMemo"));
+  // Its colours change with every selection (PaintPreview); its scroll bars' do not.
+  widgets::KeepScrollBarColors(HintMemo, {QPalette::Base, QPalette::Text});
 }
 
 void TForm1::CreateElementCaption() {
