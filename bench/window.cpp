@@ -6,15 +6,25 @@
 //   ApplyColorValues/keyClick    a digit typed into the Red box
 //   Press                        a left press that selects another element
 //   Drop                         a left release over another element during a drag
+//   Export                       Ctrl+E confirmed with a .png name, King Scale loaded,
+//                                until the file is written and the wait cursor gone
 //
 // Counters, per call: paints = paint events that reached the diagram or the
 // hint display (proof that the repaint is inside the timed part); cpu_s =
 // CPU time of the whole process in the timed part, the threads that Qt's
 // raster engine hands large fills to included. Where the wall time is well
 // above cpu_s, the difference is spent waiting for those threads to be woken.
-// Dialogs are all answered "cancel"; none opens on these paths.
+// Dialogs are all answered "cancel"; none opens on these paths, but for the
+// export's file dialog. Export's longest_gap_ms is the longest time the event
+// loop did not come round (a zero timer's ticks, the first timed from the
+// key press): the longest the window could not repaint.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -119,9 +129,44 @@ void Drop(benchmark::State& state) {
 
 }  // namespace
 
+// Ctrl+E into a PNG of the default scale, the event loop running meanwhile.
+void Export(benchmark::State& state) {
+  Window w;
+  QTemporaryDir dir;
+  w.dialogs.openAnswer = QStringLiteral(VELORIN_SCHEMES "/King Scale.ini");
+  w.form->RunLoad();
+  UntilIdle();
+  const QString path = dir.filePath(QStringLiteral("tree.png"));
+  double longestGap = 0;
+  Clock::time_point last;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+    last = now;
+  });
+  for (auto _ : state) {
+    QFile::remove(path);
+    w.dialogs.exportAnswer = path;
+    ticker.start();
+    last = Clock::now();
+    QTest::keyClick(w.Diagram(), Qt::Key_E, Qt::ControlModifier);
+    // At least one pass, so that a key press that did all the work counts too.
+    do {
+      QCoreApplication::processEvents();
+    } while (QGuiApplication::overrideCursor() != nullptr);
+    ticker.stop();
+    UntilIdle();
+  }
+  state.counters["longest_gap_ms"] = longestGap * 1000;
+  if (!QFile::exists(path)) state.SkipWithError("no file written");
+}
+
 BENCHMARK(ApplyBySetBoxText)->Name("ApplyColorValues/setBoxText")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ApplyByKeyClick)->Name("ApplyColorValues/keyClick")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Press)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Drop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Export)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }

@@ -29,6 +29,7 @@
 #include "scheme/HintText.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
+#include "widgets/BackgroundJob.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
@@ -324,6 +325,10 @@ void TForm1::ConnectHandlers() {
   connect(Panel1, &widgets::TreeDiagram::pasteRequested, this, Guarded(&TForm1::DiagramPaste));
   drag_ = std::make_unique<widgets::DragTracker>(std::bind_front(&TForm1::KetherDragOver, this),
                                                  Guarded(&TForm1::KetherDragDrop), this);
+  exports_ = std::make_unique<widgets::BackgroundJob>();
+  connect(exports_.get(), &widgets::BackgroundJob::finished, this, [this](std::exception_ptr error) {
+    if (error) Guard([&] { std::rethrow_exception(error); });
+  });
   // F6 returns to the control of the colour panel that had the focus last.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != nullptr && Panel4->isAncestorOf(now)) lastPanelFocus_ = now;
@@ -680,7 +685,12 @@ void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
   const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
   if (!path) return;
-  WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_, ExportOptions{});
+  // An image takes longer to encode than a frame lasts: written off the GUI
+  // thread, from a copy of the scheme as it is now.
+  exports_->Start([path = *path, elements = elements_,
+                   name = schemeName_.isEmpty() ? windowTitle() : schemeName_] {
+    WriteExport(path, elements, name, ExportOptions{});
+  });
 }
 
 QString TForm1::ExampleSchemeFolder() {
