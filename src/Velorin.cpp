@@ -53,6 +53,7 @@ int main(int argc, char* argv[]) {
 
   widgets::QtDialogs qtDialogs;
   CommandLineDialogs dialogs(qtDialogs);
+  // Made in their own font, so that their text boxes load no other.
   auto windowFont = std::make_optional<widgets::WindowFontAsDefault>(11);
   TForm1 Form1(dialogs);
   TForm2 Form2;
