@@ -1,6 +1,7 @@
 // Where velorin's start-up time goes: the program entry's steps, in its order
 // (kept in step with src/Velorin.cpp by hand), each timed in-process, ending
-// when the main window's first paint is done.
+// when the main window's first paint is done and the event loop has run what
+// the paint left for it.
 // Read beside startup.sh's figures, it shows which step makes the difference
 // to the Qt floor. Run it as startup.sh runs velorin (xcb under Xvfb), or under
 // callgrind for the instructions each step takes.
@@ -10,6 +11,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <cstdlib>
 #include <ctime>
 
@@ -18,6 +20,7 @@
 #include "WindowIcon.h"
 #include "Unit2.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WindowFont.h"
 
 namespace {
 
@@ -43,6 +46,10 @@ class Steps {
   long long total_ = 0;
 };
 
+// Its own function, so that callgrind can dump the count up to here:
+// --dump-before='*WindowPainted*'.
+[[gnu::noinline]] void WindowPainted(Steps& steps) { steps.Done("show until painted"); }
+
 class FirstPaint : public QObject {
  public:
   explicit FirstPaint(Steps& steps) : steps_(steps) {}
@@ -52,9 +59,13 @@ class FirstPaint : public QObject {
     if (event->type() == QEvent::Paint && !seen_) {
       seen_ = true;
       QTimer::singleShot(0, this, [this] {
-        steps_.Done("show until painted");
-        steps_.Total();
-        QCoreApplication::quit();
+        WindowPainted(steps_);
+        // Whatever the paint left for the event loop (the window icon) runs first.
+        QTimer::singleShot(0, this, [this] {
+          steps_.Done("after the paint");
+          steps_.Total();
+          QCoreApplication::quit();
+        });
       });
     }
     return QObject::eventFilter(watched, event);
@@ -78,15 +89,17 @@ int main(int argc, char* argv[]) {
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
   if (command.action != CommandLine::Action::Run) return 1;
   steps.Done("command line");
-  QApplication::setWindowIcon(WindowIcon());
   app.setQuitOnLastWindowClosed(false);
-  steps.Done("window icon");
 
   widgets::QtDialogs dialogs;
+  // Made in their own font, so that their text boxes load no other.
+  auto windowFont = std::make_optional<widgets::WindowFontAsDefault>(11);
   TForm1 form(dialogs);
   steps.Done("TForm1");
   TForm2 help;
   form.SetHelpWindow(&help);
+  windowFont.reset();
+  SetWindowIconAfterFirstPaint(form);
   steps.Done("TForm2");
 
   FirstPaint painted(steps);

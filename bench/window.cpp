@@ -6,35 +6,34 @@
 //   ApplyColorValues/keyClick    a digit typed into the Red box
 //   Press                        a left press that selects another element
 //   Drop                         a left release over another element during a drag
+//   Export                       Ctrl+E confirmed with a .png name, King Scale loaded,
+//                                until the file is written and the wait cursor gone
 //
 // Counters, per call: paints = paint events that reached the diagram or the
 // hint display (proof that the repaint is inside the timed part); cpu_s =
 // CPU time of the whole process in the timed part, the threads that Qt's
 // raster engine hands large fills to included. Where the wall time is well
 // above cpu_s, the difference is spent waiting for those threads to be woken.
-// Dialogs are all answered "cancel"; none opens on these paths.
+// Dialogs are all answered "cancel"; none opens on these paths, but for the
+// export's file dialog. Export's longest_gap_ms is the longest time the event
+// loop did not come round (a zero timer's ticks, the first timed from the
+// key press): the longest the window could not repaint.
 #include <benchmark/benchmark.h>
 
-#include <QAbstractEventDispatcher>
-#include <QApplication>
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEvent>
-#include <QPlainTextEdit>
-#include <QtTest>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <memory>
 
-#include "Unit1.h"
+#include "WindowDriver.h"
 #include "scheme/ColorValue.h"
-#include "scheme/TreeElement.h"
-#include "widgets/Dialogs.h"
-#include "widgets/MaskEdit.h"
-#include "widgets/TreeDiagram.h"
 
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 
 double ProcessCpuSeconds() {
@@ -42,87 +41,6 @@ double ProcessCpuSeconds() {
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
 }
-
-// The offscreen platform cannot grab the pointer and says so on every drag.
-QtMessageHandler previousHandler = nullptr;
-void QuietGrabWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  if (text.contains(QLatin1String("does not support grabbing"))) return;
-  previousHandler(type, context, text);
-}
-
-class CancelDialogs final : public widgets::Dialogs {
- public:
-  std::optional<QString> SaveFileName(QWidget*, const QString&, const QString&) override {
-    return {};
-  }
-  std::optional<QString> ExportFileName(QWidget*, const QString&) override { return {}; }
-  std::optional<QString> OpenFileName(QWidget*, const QString&, const QString&) override {
-    return {};
-  }
-  std::optional<QColor> Color(QWidget*, const QColor&) override { return {}; }
-  widgets::Answer Confirm(QWidget*, const QString&) override { return widgets::Answer::Cancel; }
-  void ShowError(QWidget*, const QString&, const QString&) override {}
-};
-
-class PaintCounter : public QObject {
- public:
-  int count = 0;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++count;
-    return QObject::eventFilter(watched, event);
-  }
-};
-
-// Handles events until a pass finds none: posted events (the update request
-// that paints), window-system events and due timers alike.
-void UntilIdle() {
-  QCoreApplication::sendPostedEvents();
-  auto* dispatcher = QAbstractEventDispatcher::instance();
-  while (dispatcher->processEvents(QEventLoop::AllEvents)) {
-  }
-}
-
-struct Window {
-  CancelDialogs dialogs;
-  std::unique_ptr<TForm1> form;
-  PaintCounter paints;
-
-  Window() : form(std::make_unique<TForm1>(dialogs)) {
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    if (!QTest::qWaitForWindowExposed(form.get())) qFatal("window not exposed");
-    Diagram()->installEventFilter(&paints);
-    Find<QPlainTextEdit>("HintMemo")->viewport()->installEventFilter(&paints);
-    UntilIdle();
-  }
-  ~Window() { form->hide(); }
-  Window(const Window&) = delete;
-  Window& operator=(const Window&) = delete;
-
-  template <typename T = QWidget>
-  T* Find(const char* name) const {
-    T* found = form->findChild<T*>(QString::fromLatin1(name));
-    if (found == nullptr) qFatal("no control %s", name);
-    return found;
-  }
-  widgets::TreeDiagram* Diagram() const { return Find<widgets::TreeDiagram>("Panel1"); }
-  widgets::MaskEdit* Red() const { return Find<widgets::MaskEdit>("Edit3"); }
-  std::size_t Index(const char* name) const {
-    return scheme::FindElement(form->Elements(), name).value();
-  }
-  QPoint Centre(const char* name) const {
-    return widgets::TreeDiagram::ElementRect(form->Elements()[Index(name)]).center();
-  }
-  void Press(const char* name) const {
-    QTest::mousePress(Diagram(), Qt::LeftButton, Qt::NoModifier, Centre(name));
-  }
-  void Release(const char* name) const {
-    QTest::mouseMove(Diagram(), Centre(name));
-    QTest::mouseRelease(Diagram(), Qt::LeftButton, Qt::NoModifier, Centre(name));
-  }
-};
 
 // Times `act` and the idle wait after it; `between` runs untimed.
 template <typename Act, typename Between>
@@ -211,19 +129,43 @@ void Drop(benchmark::State& state) {
 
 }  // namespace
 
+// Ctrl+E into a PNG of the default scale, the event loop running meanwhile.
+void Export(benchmark::State& state) {
+  Window w;
+  QTemporaryDir dir;
+  w.form->LoadSchemeFile(QStringLiteral(VELORIN_SCHEMES "/King Scale.ini"));
+  UntilIdle();
+  const QString path = dir.filePath(QStringLiteral("tree.png"));
+  double longestGap = 0;
+  Clock::time_point last;
+  QTimer ticker;
+  ticker.setInterval(0);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    const auto now = Clock::now();
+    longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+    last = now;
+  });
+  for (auto _ : state) {
+    QFile::remove(path);
+    w.dialogs.exportAnswer = path;
+    ticker.start();
+    last = Clock::now();
+    QTest::keyClick(w.Diagram(), Qt::Key_E, Qt::ControlModifier);
+    // At least one pass, so that a key press that did all the work counts too.
+    do {
+      QCoreApplication::processEvents();
+    } while (QGuiApplication::overrideCursor() != nullptr);
+    ticker.stop();
+    UntilIdle();
+  }
+  state.counters["longest_gap_ms"] = longestGap * 1000;
+  if (!QFile::exists(path)) state.SkipWithError("no file written");
+}
+
 BENCHMARK(ApplyBySetBoxText)->Name("ApplyColorValues/setBoxText")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(ApplyByKeyClick)->Name("ApplyColorValues/keyClick")->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Press)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(Drop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(Export)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-  // Offscreen unless the caller chose a platform; no display is needed.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  previousHandler = qInstallMessageHandler(QuietGrabWarnings);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWindowBenchmarks(argc, argv); }

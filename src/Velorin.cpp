@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "CommandLine.h"
 #include "ExportCommand.h"
@@ -13,6 +14,7 @@
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
+#include "widgets/WindowFont.h"
 
 namespace {
 
@@ -51,13 +53,16 @@ int main(int argc, char* argv[]) {
   const CommandLine command = ParseCommandLine(ArgumentsFromBytes(argc, argv));
   if (const int code = Answer(command); code >= 0) return code;
 
-  QApplication::setWindowIcon(WindowIcon());
   // The help window must not keep the program alive: the main window decides.
   app.setQuitOnLastWindowClosed(false);
 
   widgets::QtDialogs dialogs;
+  // Made in their own font, so that their text boxes load no other.
+  auto windowFont = std::make_optional<widgets::WindowFontAsDefault>(11);
   TForm1 Form1(dialogs);
   TForm2 Form2;
+  windowFont.reset();
+  SetWindowIconAfterFirstPaint(Form1);
   Form1.SetHelpWindow(&Form2);
   QObject::connect(&Form1, &TForm1::closed, &app, &QApplication::quit);
 

@@ -1,6 +1,5 @@
 #include "widgets/ExportFile.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
 #include <optional>
@@ -9,21 +8,17 @@
 #include "scheme/ProfileFile.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/PngImage.h"
 #include "widgets/Text.h"
 
 namespace widgets {
 namespace {
 
-std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
+std::string DiagramPng(const scheme::ElementList& elements, const ExportOptions& options,
                      const QString& path) {
-  const QImage image = DiagramImage(elements, options.scale, options.background);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (image.isNull() || !image.save(&buffer, "PNG")) {
-    throw MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
-  return bytes.toStdString();
+  const auto bytes = PngBytes(DiagramImage(elements, options.scale, options.background));
+  if (!bytes) throw MessageError(QStringLiteral("Unable to write to %1").arg(path));
+  return bytes->toStdString();
 }
 
 }  // namespace
@@ -50,7 +45,7 @@ std::string ExportBytes(const QString& path, const scheme::ElementList& elements
     case scheme::ExportFormat::Gpl:
       return scheme::ExportGpl(elements, utf8Name);
     case scheme::ExportFormat::Png:
-      return PngBytes(elements, options, path);
+      return DiagramPng(elements, options, path);
   }
   return {};
 }

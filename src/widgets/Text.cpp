@@ -3,8 +3,6 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringList>
 #include <QTextDocument>
 #include <QToolTip>
@@ -14,9 +12,13 @@
 
 namespace widgets {
 
+// The model's own Windows-1252 table, a character at a time. Qt's codec for
+// it would open ICU's converter: a megabyte of memory for 32 characters.
 QString ToQString(std::string_view bytes) {
-  QStringDecoder decoder("windows-1252");
-  return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (const char byte : bytes) *out++ = QChar(static_cast<char16_t>(scheme::profile::ToUnicode(byte)));
+  return text;
 }
 
 QString PathFromBytes(std::string_view bytes) {
@@ -64,22 +66,10 @@ std::string NativePath(const QString& path) {
 }
 
 std::string ToBytes(const QString& text) {
-  QStringEncoder encoder("windows-1252");
-  const QByteArray whole = encoder(text);
-  if (!encoder.hasError()) return whole.toStdString();
-
-  // Some character has no byte: encode one code point at a time to mark just those.
+  // Code points, not UTF-16 units: a character beyond the BMP is one "?".
   std::string out;
-  const auto points = text.toUcs4();
-  for (const char32_t point : points) {
-    QStringEncoder single("windows-1252");
-    const QByteArray b = single(QString::fromUcs4(&point, 1));
-    if (single.hasError() || b.size() != 1) {
-      out += '?';
-    } else {
-      out += b.front();
-    }
-  }
+  out.reserve(static_cast<std::size_t>(text.size()));
+  for (const char32_t point : text.toUcs4()) out += scheme::profile::FromUnicode(point);
   return out;
 }
 

@@ -12,4 +12,18 @@ namespace widgets {
 
 [[nodiscard]] QFont WindowFont(int pixelHeight, bool bold = false);
 
+// While it lives, the application's font is the windows' font at that size. A
+// text box lays itself out once in the application's font as it is made,
+// before it takes its window's; made within this scope, it loads no other font.
+class WindowFontAsDefault {
+ public:
+  explicit WindowFontAsDefault(int pixelHeight);
+  ~WindowFontAsDefault();
+  WindowFontAsDefault(const WindowFontAsDefault&) = delete;
+  WindowFontAsDefault& operator=(const WindowFontAsDefault&) = delete;
+
+ private:
+  QFont previous_;
+};
+
 }  // namespace widgets

@@ -28,6 +28,7 @@
 #include "scheme/PastedColor.h"
 #include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
+#include "widgets/BackgroundJob.h"
 #include "widgets/CopyIcon.h"
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
@@ -38,6 +39,7 @@
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
 #include "widgets/ReadOnlyColors.h"
+#include "widgets/ScrollBarColors.h"
 #include "widgets/SpinButton.h"
 #include "widgets/Text.h"
 #include "widgets/ToolTipStyle.h"
@@ -155,6 +157,8 @@ void TForm1::CreateHintMemo() {
   HintMemo->setFocusPolicy(Qt::ClickFocus);
   HintMemo->setTabChangesFocus(true);
   HintMemo->setPlainText(QStringLiteral("HintMemo"));
+  // Its colours change with every selection (PaintPreview); its scroll bars' do not.
+  widgets::KeepScrollBarColors(HintMemo, {QPalette::Base, QPalette::Text});
 }
 
 void TForm1::CreateElementCaption() {
@@ -287,6 +291,10 @@ void TForm1::ConnectHandlers() {
   connect(Panel1, &widgets::TreeDiagram::pasteRequested, this, Guarded(&TForm1::DiagramPaste));
   drag_ = std::make_unique<widgets::DragTracker>(std::bind_front(&TForm1::KetherDragOver, this),
                                                  Guarded(&TForm1::KetherDragDrop), this);
+  exports_ = std::make_unique<widgets::BackgroundJob>();
+  connect(exports_.get(), &widgets::BackgroundJob::finished, this, [this](std::exception_ptr error) {
+    if (error) Guard([&] { std::rethrow_exception(error); });
+  });
   // F6 returns to the control of the colour panel that had the focus last.
   connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now != nullptr && Panel4->isAncestorOf(now)) lastPanelFocus_ = now;
@@ -671,8 +679,12 @@ void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
   const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
   if (!path) return;
-  widgets::WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_,
-                       widgets::ExportOptions{});
+  // An image takes longer to encode than a frame lasts: written off the GUI
+  // thread, from a copy of the scheme as it is now.
+  exports_->Start([path = *path, elements = elements_,
+                   name = schemeName_.isEmpty() ? windowTitle() : schemeName_] {
+    widgets::WriteExport(path, elements, name, widgets::ExportOptions{});
+  });
 }
 
 QString TForm1::ExampleSchemeFolder() {

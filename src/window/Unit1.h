@@ -25,6 +25,7 @@ class QToolButton;
 class QFrame;
 
 namespace widgets {
+class BackgroundJob;
 class Dialogs;
 class DragTracker;
 class HintTracker;
@@ -214,4 +215,5 @@ class TForm1 : public QWidget {
 
   std::unique_ptr<widgets::HintTracker> hints_;
   std::unique_ptr<widgets::DragTracker> drag_;
+  std::unique_ptr<widgets::BackgroundJob> exports_;  // written off the GUI thread
 };

@@ -1,8 +1,34 @@
 #include "WindowIcon.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QImageReader>
 #include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+class AfterFirstPaint : public QObject {
+ public:
+  explicit AfterFirstPaint(QWidget& window) : QObject(&window) { window.installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      watched->removeEventFilter(this);
+      // Once the paint is done and on the screen.
+      QTimer::singleShot(0, this, [this] {
+        QApplication::setWindowIcon(WindowIcon());
+        deleteLater();
+      });
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+}  // namespace
 
 QIcon WindowIcon() {
   // Each size is read as PNG straight away: letting the reader guess the
@@ -17,3 +43,5 @@ QIcon WindowIcon() {
   }
   return icon;
 }
+
+void SetWindowIconAfterFirstPaint(QWidget& first) { new AfterFirstPaint(first); }

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <QBuffer>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -213,6 +215,16 @@ bool NearCurvedOutline(const scheme::ElementList& elements, int x, int y) {
 void PressCtrlE(const Window& w) {
   QWidget* focus = QApplication::focusWidget();
   QTest::keyClick(focus ? focus : w.form.get(), Qt::Key_E, Qt::ControlModifier);
+}
+
+// Ctrl+E's export is written off the GUI thread, the wait cursor up until it is done.
+bool ExportFinished() {
+  return QTest::qWaitFor([] { return QGuiApplication::overrideCursor() == nullptr; });
+}
+
+bool WaitCursorIsUp() {
+  const QCursor* cursor = QGuiApplication::overrideCursor();
+  return cursor != nullptr && cursor->shape() == Qt::WaitCursor;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -517,10 +529,15 @@ void ExportTest::windowExportsSchemeAsShown() {
 
   const QString path = Path(file);
   w.dialogs.exportAnswers.push_back(path);
+  const scheme::ElementList exported = w.form->Elements();
   PressCtrlE(w);
+  QVERIFY(WaitCursorIsUp());
+  // A change made while the file is written is not in it.
+  w.form->SetElementColor(w.Index("Malkuth"), 0x0000FF);
+  QVERIFY(ExportFinished());
   QCOMPARE(w.dialogs.errors, QStringList());
   QCOMPARE(w.dialogs.exportFolders.size(), 1);
-  QCOMPARE(ReadAll(path), QByteArray::fromStdString(widgets::ExportBytes(path, w.form->Elements(),
+  QCOMPARE(ReadAll(path), QByteArray::fromStdString(widgets::ExportBytes(path, exported,
                                                                 QStringLiteral("King Scale"), {})));
   QVERIFY(w.form->Modified());
   QCOMPARE(w.form->windowTitle(), caption);
@@ -553,6 +570,7 @@ void ExportTest::windowExportErrors() {
   Window w;
   w.dialogs.exportAnswers.push_back(path);
   PressCtrlE(w);
+  QVERIFY(ExportFinished());
   QCOMPARE(w.dialogs.errors, QStringList{error.arg(path)});
   if (file.startsWith(QLatin1String("read-only"))) QCOMPARE(ReadAll(path), QByteArray("old"));
   QVERIFY(!w.form->Modified());

@@ -11,6 +11,7 @@
 
 #include "Unit2.h"
 #include "WindowFixture.h"
+#include "widgets/WindowFont.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ class FontsTest : public QObject {
   void helpLinesAreOneRowEach();
   void eightDigitHexFitsItsBox_data();
   void eightDigitHexFitsItsBox();
+  void windowFontIsDefaultOnlyWhileScoped();
 };
 
 void FontsTest::chosenFontIsUsed_data() {
@@ -106,6 +108,16 @@ void FontsTest::eightDigitHexFitsItsBox() {
   const int advance = QFontMetrics(hex->font()).horizontalAdvance(hex->text());
   QVERIFY2(advance < TextWidth(hex),
            qPrintable(QStringLiteral("%1 px of text in %2 px").arg(advance).arg(TextWidth(hex))));
+}
+
+void FontsTest::windowFontIsDefaultOnlyWhileScoped() {
+  const QFont before = QApplication::font();
+  {
+    const widgets::WindowFontAsDefault scope(11);
+    QCOMPARE(QApplication::font(), widgets::WindowFont(11));
+  }
+  QCOMPARE(QApplication::font(), before);
+  QCOMPARE(QFontInfo(QApplication::font()).family(), QFontInfo(before).family());
 }
 
 QTEST_MAIN(FontsTest)

@@ -35,6 +35,7 @@ class MainWindowTest : public QObject {
   void equalLongHintsDoNotRefill();
   void hintShowsSelectedElementNotControl();
   void windowIconHasTheSmallSizes();
+  void windowIconIsSetOnceTheWindowHasPainted();
 };
 
 void MainWindowTest::controlsInPlace_data() {
@@ -199,6 +200,22 @@ void MainWindowTest::hintShowsSelectedElementNotControl() {
 void MainWindowTest::windowIconHasTheSmallSizes() {
   const QList<QSize> sizes = WindowIcon().availableSizes();
   for (const int side : {16, 24, 32, 48, 64}) QVERIFY(sizes.contains(QSize(side, side)));
+}
+
+void MainWindowTest::windowIconIsSetOnceTheWindowHasPainted() {
+  QApplication::setWindowIcon(QIcon());
+  Window w;  // shown and exposed: painted, or about to be
+  QWidget second;
+  SetWindowIconAfterFirstPaint(second);
+  QCoreApplication::processEvents();
+  QVERIFY(QApplication::windowIcon().isNull());
+  second.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&second));
+  QTRY_VERIFY(!QApplication::windowIcon().isNull());
+  // Both windows carry it, as every window of the program does.
+  for (const QWidget* window : {static_cast<QWidget*>(w.form.get()), &second}) {
+    QCOMPARE(window->windowIcon().availableSizes(), WindowIcon().availableSizes());
+  }
 }
 
 QTEST_MAIN(MainWindowTest)

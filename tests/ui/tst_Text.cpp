@@ -1,8 +1,11 @@
 // The model reads and writes profile files with a Windows-1252 table of its
-// own (it has no Qt); the window converts with Qt's codec. Both must give the
-// same character for each byte 0x80-0x9F, the range where Windows-1252 differs
-// from Latin-1, or a hint would show one character and be saved as another.
+// own (it has no Qt), and the window converts through the same table. Each
+// byte must give the character Qt's codec for Windows-1252 gives, and each
+// character the byte it gives, or a hint would show one character and be
+// saved as another.
 // A colour crosses here too: as painted, and back from the colour dialog.
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QtTest>
 #include <cstdint>
 #include <string>
@@ -64,6 +67,40 @@ class TextTest : public QObject {
     QFETCH(QPointF, position);
     QFETCH(QPoint, pixel);
     QCOMPARE(widgets::PixelAt(position), pixel);
+  }
+
+  void everyByteReadsAsQtsCodecReadsIt() {
+    for (int b = 0; b <= 0xFF; ++b) {
+      const char byte = static_cast<char>(b);
+      QStringDecoder codec("windows-1252");
+      QCOMPARE(widgets::ToQString(std::string(1, byte)), codec(QByteArrayView(&byte, 1)));
+    }
+  }
+
+  void everyCharacterWritesAsQtsCodecWritesIt() {
+    for (char32_t point = 0; point < 0x110000; ++point) {
+      if (point >= 0xD800 && point < 0xE000) continue;  // no character of its own
+      const QString text = QString::fromUcs4(&point, 1);
+      QStringEncoder codec("windows-1252");
+      const QByteArray byte = codec(text);
+      const std::string expected = codec.hasError() ? "?" : byte.toStdString();
+      if (widgets::ToBytes(text) != expected) QFAIL(qPrintable(QString::number(point, 16)));
+    }
+  }
+
+  void textWrites_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Latin-1 and the high range") << QStringLiteral("K\u00E9ther \u20AC\u2122") << QByteArray("K\xE9ther \x80\x99");
+    QTest::newRow("a character beyond the BMP is one ?") << QString::fromUcs4(U"a\U0001F600b") << QByteArray("a?b");
+    QTest::newRow("a lone surrogate is one ?") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b")) << QByteArray("a?b");
+    QTest::newRow("NUL kept") << QString(QChar(0)) << QByteArray(1, '\0');
+    QTest::newRow("empty") << QString() << QByteArray();
+  }
+  void textWrites() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(QByteArray::fromStdString(widgets::ToBytes(text)), bytes);
   }
 
   void paintColor_data() {
