@@ -180,11 +180,13 @@ void UndoTest::userScripts_data() {
   QTest::newRow("dialog, undone in the blue box")
       << QStringList{"dialog 10 20 30"} << "Edit1" << undo << white << QStringList{} << "Kether"
       << "Velorin" << true;
+  const QStringList undoTwiceRedo{"undo", "undo", "redo"};
   QTest::newRow("dialog, redone from the hex box")
-      << QStringList{"dialog 10 20 30"} << "PathColorHex" << QStringList{"undo", "redo"}
+      << QStringList{"dialog 10 20 30", "type 2 9"} << "PathColorHex" << undoTwiceRedo
       << QStringList{"Kether=30 20 10"} << QStringList{} << "Kether" << "Velorin" << true;
   QTest::newRow("dialog, redone with Ctrl+Y from the inverse box")
-      << QStringList{"dialog 10 20 30"} << "InvertedColor" << QStringList{"undo", "redo-y"}
+      << QStringList{"dialog 10 20 30", "type 2 9"} << "InvertedColor"
+      << QStringList{"undo", "undo", "redo-y"}
       << QStringList{"Kether=30 20 10"} << QStringList{} << "Kether" << "Velorin" << true;
   QTest::newRow("drop, undone in the diagram")
       << QStringList{"set Malkuth 0 0 0", "drop Kether Malkuth"} << "Panel1" << undo
@@ -201,7 +203,7 @@ void UndoTest::userScripts_data() {
       << QStringList{"paste #102030"} << "Panel1" << undo << white << QStringList{} << "Kether"
       << "Velorin" << true;
   QTest::newRow("paste in the diagram, redone")
-      << QStringList{"paste #102030"} << "Panel1" << QStringList{"undo", "redo"}
+      << QStringList{"paste #102030", "type 2 9"} << "Panel1" << undoTwiceRedo
       << QStringList{"Kether=48 32 16"} << QStringList{} << "Kether" << "Velorin" << true;
   QTest::newRow("two up-down clicks, one undone")
       << QStringList{"arrow 2 down", "arrow 2 down"} << "Edit2" << undo
@@ -214,7 +216,7 @@ void UndoTest::userScripts_data() {
       << QStringList{"Kether=255 255 255", "Malkuth=255 255 255", "Hod=255 255 255"}
       << QStringList{"Kether=default"} << "Malkuth" << "Velorin" << true;
   QTest::newRow("load, redone: the loaded scheme and name again")
-      << QStringList{"click Malkuth", "load small.ini"} << "Edit3" << QStringList{"undo", "redo"}
+      << QStringList{"click Malkuth", "load small.ini", "type 2 9"} << "Edit3" << undoTwiceRedo
       << QStringList{"Kether=0 0 255", "Malkuth=0 255 0", "Hod=0 0 0"}
       << QStringList{"Kether=1-Kether^Crown|Edited by hand"} << "Malkuth" << "Velorin - small" << true;
   QTest::newRow("load after a save: undo gives back the saved name")
@@ -225,7 +227,7 @@ void UndoTest::userScripts_data() {
       << QStringList{"Kether=255 255 255", "Path13=255 255 255"} << QStringList{"Kether=default"}
       << "Kether" << "Velorin" << true;
   QTest::newRow("load stopped midway, redone")
-      << QStringList{"load malformed.ini"} << "Panel1" << QStringList{"undo", "redo"}
+      << QStringList{"load malformed.ini", "type 2 9"} << "Panel1" << undoTwiceRedo
       << QStringList{"Kether=0 0 255", "Path13=0 0 0", "Malkuth=255 255 255"} << QStringList{}
       << "Kether" << "Velorin - malformed" << true;
   QTest::newRow("load of a missing file: all black in one step")
@@ -240,7 +242,7 @@ void UndoTest::userScripts_data() {
       << QStringList{"Kether=255 255 255", "Malkuth=255 255 255"} << QStringList{"Malkuth=default"}
       << "Kether" << "Velorin" << true;
   QTest::newRow("load whose colour the panel cuts, redone")
-      << QStringList{"load wide-kether.ini"} << "Edit1" << QStringList{"undo", "redo"}
+      << QStringList{"load wide-kether.ini", "type 2 9"} << "Edit1" << undoTwiceRedo
       << QStringList{"Kether=100 0 0", "Malkuth=0 0 255"}
       << QStringList{"Malkuth=10-Malkuth^Kingdom|Edited by hand"} << "Kether" << "Velorin - wide-kether"
       << true;
@@ -248,7 +250,7 @@ void UndoTest::userScripts_data() {
       << QStringList{"set Path25 1234 0 0", "click Path25"} << "Panel1" << undo
       << QStringList{"Path25=1234 0 0"} << QStringList{} << "Path25" << "Velorin" << true;
   QTest::newRow("selection that recolours, redone")
-      << QStringList{"set Path25 1234 0 0", "click Path25"} << "Panel1" << QStringList{"undo", "redo"}
+      << QStringList{"set Path25 1234 0 0", "click Path25", "type 2 9"} << "Panel1" << undoTwiceRedo
       << QStringList{"Path25=123 0 0"} << QStringList{} << "Path25" << "Velorin" << true;
   QTest::newRow("the history survives a save; the undo is a change to save")
       << QStringList{"type 1 0", "save"} << "Edit1" << undo << white << QStringList{} << "Kether"
