@@ -257,7 +257,8 @@ void TForm1::CreateColorRows() {
     connect(row.spin, &widgets::SpinButton::upClick, this, Guarded(row.spinUp));
     connect(row.spin, &widgets::SpinButton::downClick, this, Guarded(row.spinDown));
     // What one press of the arrows does is one step.
-    for (widgets::ArrowPair* arrows : std::initializer_list<widgets::ArrowPair*>{row.upDown, row.spin}) {
+    for (widgets::ArrowPair* arrows :
+         std::initializer_list<widgets::ArrowPair*>{row.upDown, row.spin}) {
       connect(arrows, &widgets::ArrowPair::pressStarted, this, [this] { ++run_; });
     }
 
@@ -415,8 +416,8 @@ void TForm1::FormCreate() {
     upDown->setPosition(scheme::ParseIntOr(ToBytes(box->text()), 0));
     // A box changes as the user types into it, or as its arrows step it.
     connect(box, &QLineEdit::textChanged, this, [this, box = box, upDown = upDown] {
-      const ChangeKind kind(*this, upDown->stepping() ? history::Kind::Arrows : history::Kind::Typing,
-                            box);
+      const ChangeKind kind(
+          *this, upDown->stepping() ? history::Kind::Arrows : history::Kind::Typing, box);
       Guard([this] { Edit1Change(); });
     });
   }

@@ -158,10 +158,11 @@ class TForm1 : public QWidget, private history::Target {
   void ExportShortcutActivated();
 
   // Every change of the scheme by the user: one element's colour, or a load's whole list
-  // (replaced: the caption before the load). The only writers of the elements (besides the
-  // tests' SetElementColor and undo's restores); each records its step for undo.
+  // (replaced: the caption before the load). The only writers of the elements besides the
+  // tests' SetElementColor and undo's restores; each records its step for undo.
   void Recolor(std::size_t index, scheme::ColorValue color);
   void ReplaceScheme(const scheme::ElementList& elements, const history::Caption& replaced);
+  // The one writer of Modified = true.
   void MarkModified();
 
   // Undo and redo (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y) and what they give back.
@@ -174,6 +175,7 @@ class TForm1 : public QWidget, private history::Target {
   void Replay(const std::function<void()>& put);
   // What the change made now comes from; the outermost handler's naming holds.
   [[nodiscard]] history::Origin OriginNow() const;
+  // Names the kind of the changes a handler makes, for as long as it runs.
   class ChangeKind;
 
   bool Guard(const std::function<void()>& handler);

@@ -33,7 +33,9 @@ void Hold(QWidget* pair, const QString& half, int repeats) {
   auto* timer = pair->findChild<QTimer*>(QString::fromLatin1(widgets::ArrowPair::kRepeatTimerName));
   const test_support::ArrowHalves halves{kUpper, kLower, QPoint(-5, -5)};
   test_support::RunArrowStep(pair, halves, timer, QStringLiteral("press ") + half);
-  for (int i = 0; i < repeats; ++i) test_support::RunArrowStep(pair, halves, timer, QStringLiteral("fire"));
+  for (int i = 0; i < repeats; ++i) {
+    test_support::RunArrowStep(pair, halves, timer, QStringLiteral("fire"));
+  }
   test_support::RunArrowStep(pair, halves, timer, QStringLiteral("release ") + half);
 }
 
@@ -73,10 +75,13 @@ void Act(Window& w, const QString& action, const QString& folder) {
       QApplication::sendEvent(box(), &repeat);
     }
   } else if (verb == QLatin1String("arrow") || verb == QLatin1String("spin")) {
-    const QString name = (verb == QLatin1String("arrow") ? QStringLiteral("UpDown") : QStringLiteral("SpinButton")) + word.value(1);
+    const QString pair = verb == QLatin1String("arrow") ? QStringLiteral("UpDown")
+                                                        : QStringLiteral("SpinButton");
+    const QString name = pair + word.value(1);
     Hold(w.Find(qPrintable(name)), word.value(2), word.value(3).toInt());
   } else if (verb == QLatin1String("dialog")) {
-    w.dialogs.colorAnswers.push_back(QColor(word.value(1).toInt(), word.value(2).toInt(), word.value(3).toInt()));
+    w.dialogs.colorAnswers.push_back(
+        QColor(word.value(1).toInt(), word.value(2).toInt(), word.value(3).toInt()));
     QTest::mouseClick(w.Find("Button4"), Qt::LeftButton);
   } else if (verb == QLatin1String("drop")) {
     w.Press(qPrintable(word.value(1)));
@@ -90,7 +95,9 @@ void Act(Window& w, const QString& action, const QString& folder) {
   } else if (verb == QLatin1String("load")) {
     const QString& file = word.value(1);
     QString path = QStringLiteral(VELORIN_FIXTURES "/") + file;
-    if (file == QLatin1String("missing")) path = QDir(folder).filePath(QStringLiteral("missing.ini"));
+    if (file == QLatin1String("missing")) {
+      path = QDir(folder).filePath(QStringLiteral("missing.ini"));
+    }
     if (file == QLatin1String("folder")) {
       path = QDir(folder).filePath(QStringLiteral("folder.ini"));
       QVERIFY(QDir().mkpath(path));
@@ -118,9 +125,13 @@ bool SameScheme(const scheme::ElementList& a, const scheme::ElementList& b) {
 // A random action of every kind a user has, on random elements and boxes.
 QString RandomAction(QRandomGenerator& random) {
   const scheme::ElementList& all = scheme::DefaultElements();
-  const auto name = [&] { return QString::fromStdString(all[random.bounded(static_cast<int>(all.size()))].name); };
+  const auto name = [&] {
+    return QString::fromStdString(all[random.bounded(static_cast<int>(all.size()))].name);
+  };
   const auto n = [&] { return QString::number(random.bounded(1, 4)); };
-  const auto half = [&] { return random.bounded(2) ? QStringLiteral("up") : QStringLiteral("down"); };
+  const auto half = [&] {
+    return random.bounded(2) ? QStringLiteral("up") : QStringLiteral("down");
+  };
   const auto repeats = [&] { return QString::number(random.bounded(4)); };
   const auto component = [&] { return QString::number(random.bounded(256)); };
   switch (random.bounded(12)) {
@@ -137,9 +148,11 @@ QString RandomAction(QRandomGenerator& random) {
     case 6:
     case 7: return QStringLiteral("drop %1 %2").arg(name(), name());
     case 8: return QStringLiteral("click %1").arg(name());
-    case 9: return QStringLiteral("paste #%1").arg(random.bounded(0x1000000), 6, 16, QLatin1Char('0'));
+    case 9:
+      return QStringLiteral("paste #%1").arg(random.bounded(0x1000000), 6, 16, QLatin1Char('0'));
     default: {
-      static const char* const files[] = {"small.ini", "malformed.ini", "wide-kether.ini", "missing", "folder"};
+      static const char* const files[] = {"small.ini", "malformed.ini", "wide-kether.ini",
+                                          "missing", "folder"};
       return QStringLiteral("load ") + QString::fromLatin1(files[random.bounded(5)]);
     }
   }
@@ -208,6 +221,13 @@ void UndoTest::userScripts_data() {
   QTest::newRow("two up-down clicks, one undone")
       << QStringList{"arrow 2 down", "arrow 2 down"} << "Edit2" << undo
       << QStringList{"Kether=255 254 255"} << QStringList{} << "Kether" << "Velorin" << true;
+  QTest::newRow("held spinner, undone from the diagram")
+      << QStringList{"spin 3 down 4", "click Hod"} << "Panel1" << undo << white << QStringList{}
+      << "Kether" << "Velorin" << true;
+  QTest::newRow("typed digits, undone after another selection: their element selected again")
+      << QStringList{"type 3 12", "click Hod"} << "Edit3" << undo
+      << QStringList{"Kether=255 255 255", "Hod=255 255 255"} << QStringList{} << "Kether"
+      << "Velorin" << true;
   QTest::newRow("two spinner clicks, one undone from a button")
       << QStringList{"spin 1 down", "spin 1 down"} << "Button1" << undo
       << QStringList{"Kether=245 255 255"} << QStringList{} << "Kether" << "Velorin" << true;
