@@ -1,16 +1,12 @@
 #include "ExportCommand.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cstdio>
 #include <cstring>
 
-#include "scheme/Errors.h"
 #include "scheme/Export.h"
-#include "scheme/ProfileFile.h"
 #include "scheme/SchemeFile.h"
-#include "widgets/DiagramPainter.h"
 #include "widgets/ErrorBox.h"
 #include "widgets/Text.h"
 
@@ -20,63 +16,12 @@ namespace {
 
 constexpr int kMaxScale = 8;
 
-std::string PngBytes(const scheme::ElementList& elements, const ExportOptions& options,
-                     const QString& path) {
-  const QImage image = widgets::DiagramImage(elements, options.scale, options.background);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  if (image.isNull() || !image.save(&buffer, "PNG")) {
-    throw widgets::MessageError(QStringLiteral("Unable to write to %1").arg(path));
-  }
-  return bytes.toStdString();
-}
-
-// The format the suffix names; an unknown suffix is refused with the known ones.
-scheme::ExportFormat FormatOf(const QString& path) {
-  const auto format = scheme::ExportFormatFor(NativePath(path));
-  if (!format) {
-    throw widgets::MessageError(
-        QStringLiteral("Unable to export to %1: the name must end in one of %2")
-            .arg(path, QString::fromLatin1(scheme::ExportSuffixList())));
-  }
-  return *format;
-}
-
 void PrintError(const QString& message) {
   const QByteArray line = QStringLiteral("velorin: %1\n").arg(message).toLocal8Bit();
   std::fwrite(line.constData(), 1, static_cast<std::size_t>(line.size()), stderr);
 }
 
 }  // namespace
-
-std::string ExportBytes(const QString& path, const scheme::ElementList& elements,
-                        const QString& name, const ExportOptions& options) {
-  const std::string utf8Name = name.toStdString();
-  switch (FormatOf(path)) {
-    case scheme::ExportFormat::Css:
-      return scheme::ExportCss(elements, utf8Name);
-    case scheme::ExportFormat::Html:
-      return scheme::ExportHtml(elements, utf8Name);
-    case scheme::ExportFormat::Svg:
-      return scheme::ExportSvg(elements, utf8Name);
-    case scheme::ExportFormat::Gpl:
-      return scheme::ExportGpl(elements, utf8Name);
-    case scheme::ExportFormat::Png:
-      return PngBytes(elements, options, path);
-  }
-  return {};
-}
-
-void WriteExport(const QString& path, const scheme::ElementList& elements, const QString& name,
-                 const ExportOptions& options) {
-  const std::string bytes = ExportBytes(path, elements, name, options);
-  // The same safe replace as a scheme save: links, owner, mode and ACL kept.
-  widgets::WithPathAsTyped(path, [&] {
-    scheme::RewriteProfileFile(NativePath(path),
-                               [&bytes](std::string_view) { return std::optional(bytes); });
-  });
-}
 
 bool IsExportCommand(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -92,7 +37,8 @@ int ExportScheme(const ExportRequest& request) {
   try {
     scheme::ElementList elements = scheme::DefaultElements();
     QString name = QStringLiteral("Velorin");
-    FormatOf(request.output);  // before reading the scheme: a wrong name fails at once
+    // Before reading the scheme: a wrong name fails at once.
+    (void)widgets::ExportFormatOf(request.output);
     if (!request.scheme.isEmpty()) {
       // A scheme that cannot be read, or is missing, is reported rather than
       // exported as the all-black scheme a missing file loads as.
@@ -106,7 +52,7 @@ int ExportScheme(const ExportRequest& request) {
       }
       name = QString::fromStdString(scheme::SchemeName(request.scheme.toStdString()));
     }
-    WriteExport(request.output, elements, name, request.options);
+    widgets::WriteExport(request.output, elements, name, request.options);
     return 0;
   } catch (const widgets::MessageError& e) {
     PrintError(e.Message());

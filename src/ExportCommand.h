@@ -1,29 +1,13 @@
-// Writing the export of a scheme to a file, from the window (Ctrl+E) and from
-// the command line `velorin --export OUTPUT [SCHEME] [--scale N] [--background]`,
+// The command line `velorin --export OUTPUT [SCHEME] [--scale N] [--background]`,
 // which needs no display: it makes no GUI application and draws into an image.
+// The writing itself is the window's too (widgets/ExportFile).
 #pragma once
 
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
-#include <string>
 
-#include "scheme/TreeElement.h"
-
-struct ExportOptions {
-  int scale = 2;            // image pixels per diagram pixel (.png only)
-  bool background = false;  // the workspace grey behind the figures (.png only)
-};
-
-// The bytes of the export in the format that path's suffix names. Throws
-// widgets::MessageError for an unknown suffix, listing the known ones.
-[[nodiscard]] std::string ExportBytes(const QString& path, const scheme::ElementList& elements,
-                                      const QString& name, const ExportOptions& options);
-
-// Writes the export atomically, as a scheme save replaces its file; throws
-// widgets::MessageError("Unable to write to <path>") when refused.
-void WriteExport(const QString& path, const scheme::ElementList& elements, const QString& name,
-                 const ExportOptions& options);
+#include "widgets/ExportFile.h"
 
 // Whether the command line asks for an export. Looked at before any
 // application object exists, since an export must not need a display.
@@ -41,6 +25,6 @@ void WriteExport(const QString& path, const scheme::ElementList& elements, const
 struct ExportRequest {
   QString output;
   QString scheme;
-  ExportOptions options;
+  widgets::ExportOptions options;
 };
 [[nodiscard]] int ExportScheme(const ExportRequest& request);

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The one layering rule the build does not enforce: the model (src/scheme)
 # includes neither the widgets nor Qt, and the widgets (src/widgets) include
-# none of the window's headers (those at the top of src/). The compiler would
-# accept either, since every target's include path holds src/.
+# none of the window's headers (those at the top of src/ and in src/window/).
+# The compiler would accept either, since every target's include path holds src/.
 #
 # Usage: tools/check-layers.sh [SRC]   (default: the src/ beside this script)
 # Prints each offending include as file:line (relative to SRC) and exits 1
@@ -13,7 +13,7 @@ src=${1:-"$(dirname "$0")/../src"}
 
 # The window's headers by name, e.g. "Unit1.h|Unit2.h|WindowIcon.h".
 window=""
-for h in "$src"/*.h; do
+for h in "$src"/*.h "$src"/window/*.h; do
   [ -e "$h" ] || continue
   window="${window:+$window|}$(basename "$h" | sed 's/[.]/[.]/g')"
 done

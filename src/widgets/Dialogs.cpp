@@ -54,18 +54,22 @@ void QtDialogs::UseRunSettings() {
   }
 }
 
+std::unique_ptr<QFileDialog> QtDialogs::MakeFileDialog(QWidget* parent, const QString& title) {
+  UseRunSettings();
+  return std::make_unique<QFileDialog>(parent, title);
+}
+
 std::optional<QString> QtDialogs::SaveFileName(QWidget* parent, const QString& preset,
                                                const QString& folder) {
-  UseRunSettings();
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("*.ini"));
-  dialog.setDefaultSuffix(QStringLiteral("ini"));
+  const auto dialog = MakeFileDialog(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(QStringLiteral("*.ini"));
+  dialog->setDefaultSuffix(QStringLiteral("ini"));
   // No overwrite question: a save updates the scheme's keys in place.
-  dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  dialog.setOption(QFileDialog::ReadOnly, false);
-  return RunFileDialog(dialog, preset, folder);
+  dialog->setOption(QFileDialog::DontConfirmOverwrite);
+  dialog->setOption(QFileDialog::ReadOnly, false);
+  return RunFileDialog(*dialog, preset, folder);
 }
 
 QStringList ExportFilters() {
@@ -93,32 +97,29 @@ QString WithFilterSuffix(const QString& name, const QString& filter) {
 }
 
 std::optional<QString> QtDialogs::ExportFileName(QWidget* parent, const QString& folder) {
-  QFileDialog dialog(parent, QStringLiteral("Export"));
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
+  const auto dialog = MakeFileDialog(parent, QStringLiteral("Export"));
+  dialog->setAcceptMode(QFileDialog::AcceptSave);
+  dialog->setFileMode(QFileDialog::AnyFile);
   const QStringList filters = ExportFilters();
-  dialog.setNameFilters(filters);
-  dialog.setDefaultSuffix(FilterSuffix(filters.front()));
-  QObject::connect(
-      &dialog, &QFileDialog::filterSelected, &dialog,
-      [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
-  if (!folder.isEmpty()) dialog.setDirectory(folder);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-  const QStringList files = dialog.selectedFiles();
-  if (files.isEmpty()) return std::nullopt;
+  dialog->setNameFilters(filters);
+  dialog->setDefaultSuffix(FilterSuffix(filters.front()));
+  QFileDialog* const d = dialog.get();
+  QObject::connect(d, &QFileDialog::filterSelected, d,
+                   [d](const QString& filter) { d->setDefaultSuffix(FilterSuffix(filter)); });
+  const auto file = RunFileDialog(*dialog, QString(), folder);
+  if (!file) return std::nullopt;
   // A desktop's own dialog may ignore the default suffix.
-  return WithFilterSuffix(files.front(), dialog.selectedNameFilter());
+  return WithFilterSuffix(*file, dialog->selectedNameFilter());
 }
 
 std::optional<QString> QtDialogs::OpenFileName(QWidget* parent, const QString& preset,
                                                const QString& folder) {
-  UseRunSettings();
-  QFileDialog dialog(parent);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  const auto dialog = MakeFileDialog(parent);
+  dialog->setAcceptMode(QFileDialog::AcceptOpen);
   // AnyFile: a name typed for a missing file is accepted and loads as an empty scheme.
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilter(QStringLiteral("Ini Files (*.ini)"));
-  return RunFileDialog(dialog, preset, folder);
+  dialog->setFileMode(QFileDialog::AnyFile);
+  dialog->setNameFilter(QStringLiteral("Ini Files (*.ini)"));
+  return RunFileDialog(*dialog, preset, folder);
 }
 
 std::optional<QColor> QtDialogs::Color(QWidget* parent, const QColor& initial) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+class QFileDialog;
 class QTemporaryDir;
 class QWidget;
 
@@ -66,6 +67,9 @@ class QtDialogs final : public Dialogs {
 
  private:
   void UseRunSettings();
+  // Every file dialog is made here, once the run's settings are in place:
+  // Qt's dialog reads its saved state when it is made and writes it when it goes.
+  std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, const QString& title = {});
 
   std::unique_ptr<QTemporaryDir> settings_;
 };

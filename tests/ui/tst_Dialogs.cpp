@@ -3,14 +3,19 @@
 // dialog's preset and custom colours, the question box and the error box; and
 // that none of them reads or changes the user's Qt settings. Each dialog is
 // found with activeModalWidget() from a zero timer once it runs, filled and
-// closed there; the checks run after it has returned.
+// closed there; the checks run after it has returned. The export dialog runs
+// first, as a run whose first dialog is Ctrl+E; and each dialog runs once more
+// alone in a process of its own (this binary, started again), since the first
+// dialog of a process decides where Qt keeps its settings for the rest of it.
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -75,6 +80,28 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
+// Set in the process started again: the one dialog it opens.
+constexpr char kAloneVariable[] = "VELORIN_TEST_DIALOG_ALONE";
+
+// The process started again: opens the one dialog, cancels it, and ends.
+int OpenAlone(const QByteArray& which) {
+  widgets::QtDialogs dialogs;
+  WhenModal([](QWidget*) {});
+  const QString folder = QDir::tempPath();
+  if (which == "save") {
+    (void)dialogs.SaveFileName(nullptr, QString(), folder);
+  } else if (which == "open") {
+    (void)dialogs.OpenFileName(nullptr, QString(), folder);
+  } else if (which == "export") {
+    (void)dialogs.ExportFileName(nullptr, folder);
+  } else if (which == "colour") {
+    (void)dialogs.Color(nullptr, QColor(1, 2, 3));
+  } else {
+    return 2;
+  }
+  return 0;
+}
+
 }  // namespace
 
 class DialogsTest : public QObject {
@@ -88,6 +115,7 @@ class DialogsTest : public QObject {
 
  private slots:
   void initTestCase();
+  void exportDialog();
   void saveDialog();
   void openDialogAcceptsMissingFile();
   void openDialogStartsInFolderOrPreset();
@@ -96,6 +124,8 @@ class DialogsTest : public QObject {
   void question();
   void errorBox();
   void userSettingsUntouched();
+  void eachDialogAloneLeavesUserSettings_data();
+  void eachDialogAloneLeavesUserSettings();
 
  private:
   QTemporaryDir dir_;
@@ -108,6 +138,30 @@ void DialogsTest::initTestCase() {
   QVERIFY(dir_.isValid());
   WriteFile(ConfigHome().filePath("QtProject.conf"), kUserQtSettings);
   configBefore_ = Contents(ConfigHome().path());
+}
+
+void DialogsTest::exportDialog() {
+  // One filter per format; a name typed without a suffix gets the chosen filter's.
+  QString title;
+  QStringList filters;
+  QString folder;
+  WhenModal([&](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    if (dialog == nullptr) return;
+    title = dialog->windowTitle();
+    filters = dialog->nameFilters();
+    folder = dialog->directory().canonicalPath();
+    // Picked as a user picks it, which is what tells the dialog.
+    auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(types, Qt::Key_Down);
+    dialog->findChild<QLineEdit*>("fileNameEdit")->setText("tree");
+    static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+  });
+  const auto chosen = dialogs_->ExportFileName(nullptr, dir_.path());
+  QCOMPARE(title, QStringLiteral("Export"));
+  QCOMPARE(filters, widgets::ExportFilters());
+  QCOMPARE(folder, QDir(dir_.path()).canonicalPath());
+  QCOMPARE(chosen, std::optional<QString>(dir_.filePath("tree.png")));
 }
 
 void DialogsTest::saveDialog() {
@@ -298,5 +352,42 @@ void DialogsTest::userSettingsUntouched() {
   QCOMPARE(Contents(ConfigHome().path()), configBefore_);
 }
 
-QTEST_MAIN(DialogsTest)
+void DialogsTest::eachDialogAloneLeavesUserSettings_data() {
+  QTest::addColumn<QString>("dialog");
+  for (const char* dialog : {"save", "open", "export", "colour"}) {
+    QTest::newRow(dialog) << QString::fromLatin1(dialog);
+  }
+}
+
+void DialogsTest::eachDialogAloneLeavesUserSettings() {
+  QFETCH(QString, dialog);
+  QTemporaryDir config;
+  QVERIFY(config.isValid());
+  WriteFile(config.filePath("QtProject.conf"), kUserQtSettings);
+  const QMap<QString, QByteArray> before = Contents(config.path());
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  environment.insert(QString::fromLatin1(kAloneVariable), dialog);
+  QProcess alone;
+  alone.setProcessEnvironment(environment);
+  alone.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  alone.start(QCoreApplication::applicationFilePath(), QStringList{});
+  QVERIFY(alone.waitForFinished(120000));
+  QCOMPARE(alone.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(alone.exitCode(), 0);
+  QCOMPARE(Contents(config.path()), before);
+}
+
+int main(int argc, char* argv[]) {
+  if (const QByteArray which = qgetenv(kAloneVariable); !which.isEmpty()) {
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication app(argc, argv);
+    return OpenAlone(which);
+  }
+  DialogsTest::initMain();
+  QApplication app(argc, argv);
+  app.setAttribute(Qt::AA_Use96Dpi, true);  // as QTEST_MAIN does
+  DialogsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
 #include "tst_Dialogs.moc"

@@ -12,7 +12,6 @@
 #include <QXmlStreamReader>
 #include <cmath>
 
-#include "ExportCommand.h"
 #include "WindowFixture.h"
 #include "scheme/ColorValue.h"
 #include "scheme/Export.h"
@@ -20,6 +19,7 @@
 #include "scheme/SchemeFile.h"
 #include "widgets/DiagramPainter.h"
 #include "widgets/Dialogs.h"
+#include "widgets/ExportFile.h"
 #include "widgets/Text.h"
 
 namespace {
@@ -394,7 +394,7 @@ void ExportTest::pngEqualsWindowDiagram() {
   Window w;
   for (std::size_t k = 0; k < elements.size(); ++k) w.form->SetElementColor(k, elements[k].color);
   const QString path = Path(QStringLiteral("tree.png"));
-  WriteExport(path, elements, NameOf(which), ExportOptions{1, false});
+  widgets::WriteExport(path, elements, NameOf(which), widgets::ExportOptions{1, false});
   const QImage png = Argb(QImage(path, "PNG"));
   QCOMPARE(png.size(), QSize(scheme::kDrawingWidth, scheme::kDrawingHeight));
   const QImage grab = Argb(w.Diagram()->grab().toImage());
@@ -448,7 +448,7 @@ void ExportTest::renderedSvgEqualsPng() {
   const scheme::ElementList elements = Scheme(which);
   const QString svg = Path(QStringLiteral("tree.svg"));
   const QString rendered = Path(QStringLiteral("rendered.png"));
-  WriteExport(svg, elements, NameOf(which), {});
+  widgets::WriteExport(svg, elements, NameOf(which), {});
   QProcess rsvg;
   rsvg.start(renderer, {QStringLiteral("-o"), rendered, svg});
   QVERIFY(rsvg.waitForFinished(60000));
@@ -519,7 +519,7 @@ void ExportTest::windowExportsSchemeAsShown() {
   PressCtrlE(w);
   QCOMPARE(w.dialogs.errors, QStringList());
   QCOMPARE(w.dialogs.exportFolders.size(), 1);
-  QCOMPARE(ReadAll(path), QByteArray::fromStdString(ExportBytes(path, w.form->Elements(),
+  QCOMPARE(ReadAll(path), QByteArray::fromStdString(widgets::ExportBytes(path, w.form->Elements(),
                                                                 QStringLiteral("King Scale"), {})));
   QVERIFY(w.form->Modified());
   QCOMPARE(w.form->windowTitle(), caption);
@@ -654,13 +654,13 @@ void ExportTest::commandLine() {
   const bool withScheme = args.contains(QStringLiteral(VELORIN_SCHEMES "/King Scale.ini"));
   const scheme::ElementList elements = Scheme(withScheme ? "King Scale" : "built-in");
   const QString name = withScheme ? QStringLiteral("King Scale") : QStringLiteral("Velorin");
-  ExportOptions options;
+  widgets::ExportOptions options;
   if (const qsizetype s = args.indexOf(QStringLiteral("--scale")); s >= 0) {
     options.scale = args[s + 1].toInt();
   }
   options.background = args.contains(QStringLiteral("--background"));
   const QByteArray expected =
-      QByteArray::fromStdString(ExportBytes(output, elements, name, options));
+      QByteArray::fromStdString(widgets::ExportBytes(output, elements, name, options));
   if (output.endsWith(QLatin1String(".png"))) {
     // Compare pixels: the encoder need not give the same bytes in two processes.
     QCOMPARE(Argb(QImage(output, "PNG")), Argb(QImage::fromData(expected, "PNG")));

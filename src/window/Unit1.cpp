@@ -23,7 +23,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "ExportCommand.h"
 #include "Unit2.h"
 #include "scheme/ColorValue.h"
 #include "scheme/HintText.h"
@@ -32,6 +31,7 @@
 #include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
+#include "widgets/ExportFile.h"
 #include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
@@ -776,7 +776,8 @@ void TForm1::ExportShortcutActivated() {
   // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
   const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
   if (!path) return;
-  WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_, ExportOptions{});
+  widgets::WriteExport(*path, elements_, schemeName_.isEmpty() ? windowTitle() : schemeName_,
+                       widgets::ExportOptions{});
 }
 
 QString TForm1::ExampleSchemeFolder() {
