@@ -173,6 +173,8 @@ class UndoTest : public QObject {
   void randomActionsUndoAndRedoAll_data();
   void randomActionsUndoAndRedoAll();
   void accessibleViewFollows();
+  void oldestStepsGoFirst_data();
+  void oldestStepsGoFirst();
 
  private:
   QTemporaryDir dir_;
@@ -411,6 +413,29 @@ void UndoTest::accessibleViewFollows() {
   QCOMPARE(diagram->child(malkuth)->text(QAccessible::Value), QStringLiteral("#000000"));
   QVERIFY(diagram->child(malkuth)->state().selected);
   QVERIFY(!diagram->child(static_cast<int>(w.Index("Hod")))->state().selected);
+}
+
+// The history holds 1000 steps: undoing them all returns to the start only
+// while no step has been dropped.
+void UndoTest::oldestStepsGoFirst_data() {
+  QTest::addColumn<int>("steps");
+  QTest::addColumn<scheme::ColorValue>("first");  // Kether after undoing everything
+  QTest::newRow("1000 steps: all kept") << 1000 << scheme::kWhite;
+  QTest::newRow("1001 steps: the first is gone") << 1001 << scheme::Compose(7, 0, 1);
+}
+
+void UndoTest::oldestStepsGoFirst() {
+  QFETCH(int, steps);
+  QFETCH(scheme::ColorValue, first);
+  Window w;
+  for (int i = 1; i <= steps; ++i) {
+    w.dialogs.colorAnswers.push_back(QColor(i % 256, i / 256, 7));
+    QTest::mouseClick(w.Find("Button4"), Qt::LeftButton);
+  }
+  QWidget* box = w.Box(1);
+  box->setFocus();
+  for (int i = 0; i < steps; ++i) PressKey(box, QStringLiteral("undo"));
+  QCOMPARE(w.ColorOf("Kether"), first);
 }
 
 QTEST_MAIN(UndoTest)
