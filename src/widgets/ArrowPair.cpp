@@ -65,6 +65,7 @@ void ArrowPair::mousePressEvent(QMouseEvent* event) {
   pressed_ = half;
   setPointerOnPressed(true);
   repeat_->start(kRepeatDelayMs);
+  emit pressStarted();
   pressed(half);
 }
 

@@ -7,7 +7,8 @@
 // go without a release. The arrows never take the keyboard focus.
 //
 // A subclass says what each moment means through the hooks below and which
-// arrow each half shows.
+// arrow each half shows. pressStarted() tells the window that a new press
+// begins, so that what one held press does can count as one change.
 #pragma once
 
 #include <QStyle>
@@ -37,6 +38,10 @@ class ArrowPair : public QWidget {
   static constexpr const char* kRepeatTimerName = "repeatTimer";
 
   explicit ArrowPair(QWidget* parent = nullptr);
+
+ signals:
+  // A left press on a half begins, before its first step or click.
+  void pressStarted();
 
  protected:
   // A left press landed on `half`; the repeat timer has just started.

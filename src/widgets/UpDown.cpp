@@ -1,6 +1,7 @@
 #include "widgets/UpDown.h"
 
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <cstdint>
 
@@ -42,8 +43,10 @@ bool UpDown::eventFilter(QObject* watched, QEvent* event) {
   // The type first: while the box is being destroyed, reading buddy_ would
   // cast a half-destroyed object.
   if (event->type() == QEvent::KeyPress && watched == buddy_) {
-    const int key = static_cast<QKeyEvent*>(event)->key();
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const int key = keyEvent->key();
     if (key == Qt::Key_Up || key == Qt::Key_Down) {
+      if (!keyEvent->isAutoRepeat()) emit pressStarted();
       step(key == Qt::Key_Up ? +1 : -1);
       return true;
     }
@@ -63,7 +66,10 @@ void UpDown::step(int delta) {
   // Without a box the arrows step their own position.
   const std::int64_t n = buddy_ ? buddy_->number() : position_;
   const int stepped = static_cast<int>(std::clamp<std::int64_t>(n + delta, kMinimum, kMaximum));
-  if (buddy_ && stepped != n) buddy_->setBoxText(QString::number(stepped));
+  if (buddy_ && stepped != n) {
+    const QScopedValueRollback writing(stepping_, true);
+    buddy_->setBoxText(QString::number(stepped));
+  }
   position_ = stepped;
   if (stepped != programPosition_) emit clicked();
 }

@@ -11,7 +11,8 @@
 // Holding an arrow repeats the step after kRepeatDelayMs, then every
 // kRepeatIntervalMs while the pointer stays on it. The arrows never take the
 // keyboard focus: it stays in the box. Pressing, holding and letting go are
-// ArrowPair's, shared with SpinButton.
+// ArrowPair's, shared with SpinButton; a key press that is not a repeat of a
+// held key is a press of the arrows too (pressStarted).
 #pragma once
 
 #include <QPointer>
@@ -43,6 +44,10 @@ class UpDown : public ArrowPair {
   void setPosition(int position);
   [[nodiscard]] int position() const;
 
+  // True while a step writes the box: a change of the box then is the
+  // arrows', not the user's typing.
+  [[nodiscard]] bool stepping() const { return stepping_; }
+
   [[nodiscard]] QSize sizeHint() const override;
 
  signals:
@@ -61,6 +66,7 @@ class UpDown : public ArrowPair {
   QPointer<MaskEdit> buddy_;
   int position_ = kMinimum;
   int programPosition_ = kMinimum;
+  bool stepping_ = false;
 };
 
 }  // namespace widgets

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -18,6 +19,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWindow>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,10 +89,34 @@ QString DocumentsFolder() {
 // window system has told the real one.
 constexpr QMargins kAssumedFrame(4, 27, 4, 4);
 
+// Steps kept for undo; the oldest go first.
+constexpr int kUndoLimit = 1000;
+
 }  // namespace
+
+// Names the kind of the changes made while it lives, unless an enclosing
+// handler has named it: a spinner's step writes a box, and that is no typing.
+class TForm1::ChangeKind {
+ public:
+  ChangeKind(TForm1& form, history::Kind kind, const void* control = nullptr)
+      : form_(form), named_(!form.changeKind_) {
+    if (named_) form.changeKind_.emplace(kind, control);
+  }
+  ~ChangeKind() {
+    if (named_) form_.changeKind_.reset();
+  }
+  ChangeKind(const ChangeKind&) = delete;
+  ChangeKind& operator=(const ChangeKind&) = delete;
+
+ private:
+  TForm1& form_;
+  bool named_;
+};
 
 TForm1::TForm1(widgets::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), elements_(scheme::DefaultElements()) {
+  history_ = new QUndoStack(this);
+  history_->setUndoLimit(kUndoLimit);
   CreateControls();
   FormCreate();
 }
@@ -215,6 +241,11 @@ void TForm1::CreateColorRows() {
     row.spin->setGeometry(56, row.top, 15, 21);
     connect(row.spin, &widgets::SpinButton::upClick, this, Guarded(row.spinUp));
     connect(row.spin, &widgets::SpinButton::downClick, this, Guarded(row.spinDown));
+    // What one press of the arrows does is one step.
+    for (widgets::ArrowPair* arrows :
+         std::initializer_list<widgets::ArrowPair*>{row.upDown, row.spin}) {
+      connect(arrows, &widgets::ArrowPair::pressStarted, this, [this] { ++run_; });
+    }
 
     row.label = new QLabel(QString::fromLatin1(row.caption), Panel4);
     row.label->setObjectName(QStringLiteral("Label") + n);
@@ -318,6 +349,14 @@ void TForm1::CreateShortcuts() {
   // Ctrl+E, unlike these, is a key that a line edit takes for itself.
   connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_E), this),
           &QShortcut::activated, this, Guarded(&TForm1::ExportShortcutActivated));
+  // So are undo and redo, which the boxes refuse for themselves.
+  connect(widgets::WindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this),
+          &QShortcut::activated, this, Guarded(&TForm1::EditUndo));
+  for (const QKeySequence& redo : {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+                                   QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+    connect(widgets::WindowShortcut(redo, this), &QShortcut::activated, this,
+            Guarded(&TForm1::EditRedo));
+  }
 }
 
 void TForm1::NameForAssistiveTechnology() {
@@ -365,7 +404,12 @@ void TForm1::FormCreate() {
   ShowCurrentColor();
   for (auto [box, upDown] : {std::pair{Edit1, UpDown1}, {Edit2, UpDown2}, {Edit3, UpDown3}}) {
     upDown->setPosition(scheme::ParseIntOr(ToBytes(box->text()), 0));
-    connect(box, &QLineEdit::textChanged, this, Guarded(&TForm1::Edit1Change));
+    // A box changes as the user types into it, or as its arrows step it.
+    connect(box, &QLineEdit::textChanged, this, [this, box = box, upDown = upDown] {
+      const ChangeKind kind(
+          *this, upDown->stepping() ? history::Kind::Arrows : history::Kind::Typing, box);
+      Guard([this] { Edit1Change(); });
+    });
   }
 }
 
@@ -433,6 +477,9 @@ void TForm1::LayoutControls() {
 }
 
 bool TForm1::Guard(const std::function<void()>& handler) {
+  // A handler run from the event loop is one user action; the handlers it sets off belong to it.
+  if (guardDepth_ == 0) ++action_;
+  const QScopedValueRollback depth(guardDepth_, guardDepth_ + 1);
   return widgets::RunGuarded(dialogs_, this, handler);
 }
 
@@ -442,15 +489,73 @@ void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
 }
 
 void TForm1::Recolor(std::size_t index, scheme::ColorValue color) {
+  // An undo's refresh leaves a restored colour as it is, even one the boxes cut.
+  if (replaying_) return;
+  const scheme::ColorValue before = elements_.at(index).color;
   SetElementColor(index, color);
-  modified_ = true;
+  MarkModified();
+  // A change of no value (a drop on the same colour) marks the scheme but is no step.
+  if (color != before) {
+    history_->push(new history::RecolorCommand(*this, index, before, color, OriginNow()));
+  }
 }
 
-void TForm1::ReplaceScheme(const scheme::ElementList& elements) {
+void TForm1::ReplaceScheme(const scheme::ElementList& elements,
+                           const history::Caption& replaced) {
   if (elements == elements_) return;
+  history_->push(new history::LoadCommand(*this, elements_, elements, replaced,
+                                          {windowTitle(), schemeName_}, currentShape_,
+                                          OriginNow().action));
   elements_ = elements;
   Panel1->update();
-  modified_ = true;
+  MarkModified();
+}
+
+void TForm1::MarkModified() { modified_ = true; }
+
+history::Origin TForm1::OriginNow() const {
+  const auto [kind, control] =
+      changeKind_.value_or(std::pair<history::Kind, const void*>{history::Kind::Other, nullptr});
+  return {kind, control, action_, run_};
+}
+
+// --- Undo and redo -----------------------------------------------------------
+
+void TForm1::EditUndo() { history_->undo(); }
+
+void TForm1::EditRedo() { history_->redo(); }
+
+void TForm1::RestoreColor(std::size_t index, scheme::ColorValue color) {
+  Replay([&] {
+    SetElementColor(index, color);
+    currentShape_ = index;
+  });
+}
+
+void TForm1::RestoreScheme(const scheme::ElementList& elements, const history::Caption& caption,
+                           std::size_t current) {
+  Replay([&] {
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+      if (elements[i] == elements_[i]) continue;
+      elements_[i] = elements[i];
+      Panel1->RepaintElement(i);
+    }
+    setWindowTitle(caption.title);
+    schemeName_ = caption.schemeName;
+    currentShape_ = current;
+  });
+}
+
+void TForm1::Replay(const std::function<void()>& put) {
+  // Called from inside the stack's undo() and redo(): a failure stops here.
+  Guard([&] {
+    const QScopedValueRollback replaying(replaying_, true);
+    put();
+    ++run_;  // typing after an undo starts a step of its own
+    ShowCurrentColor();
+    ApplyColorValues();
+    MarkModified();
+  });
 }
 
 // --- Hint display -----------------------------------------------------------
@@ -508,6 +613,7 @@ void TForm1::LargeStep(widgets::MaskEdit* box, int delta) {
   // The step never stops at a bound: 246 stays, only 245 reaches 255.
   const std::int64_t n = static_cast<std::int64_t>(box->number()) + delta;
   if (n < 0 || n > 255) return;
+  const ChangeKind kind(*this, history::Kind::Spinner, box);
   box->setBoxText(QString::number(n));  // the box's change runs ApplyColorValues
 }
 
@@ -519,6 +625,7 @@ void TForm1::SpinButton3UpClick() { LargeStep(Edit3, +10); }
 void TForm1::SpinButton3DownClick() { LargeStep(Edit3, -10); }
 
 void TForm1::Button4Click() {
+  const ChangeKind kind(*this, history::Kind::Dialog);
   const auto chosen =
       dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
   if (!chosen) return;
@@ -549,6 +656,8 @@ void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
 }
 
 void TForm1::SelectShape(std::size_t element) {
+  const ChangeKind kind(*this, history::Kind::Selection);
+  ++run_;
   currentShape_ = element;
   ShowCurrentColor();
   ApplyColorValues();
@@ -572,6 +681,8 @@ void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
 }
 
 void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
+  const ChangeKind kind(*this, history::Kind::Drop);
+  ++run_;
   Recolor(target, color);
   currentShape_ = target;
   ShowCurrentColor();
@@ -603,6 +714,7 @@ void TForm1::DiagramPaste() {
     color = scheme::ParsePastedColor(ToBytes(text));
   }
   if (!color) return;
+  const ChangeKind kind(*this, history::Kind::Paste);
   DropColor(currentShape_, *color);
 }
 
@@ -641,6 +753,9 @@ void TForm1::ToolbarButton972Click() {
 }
 
 void TForm1::LoadSchemeFile(const QString& path) {
+  const ChangeKind kind(*this, history::Kind::Load);
+  ++run_;
+  const history::Caption replaced{windowTitle(), schemeName_};
   lastOpenPath_ = path;
   lastSchemeFolder_ = QFileInfo(path).absolutePath();
   SetSchemeCaption(path);
@@ -654,10 +769,10 @@ void TForm1::LoadSchemeFile(const QString& path) {
   } catch (...) {
     // Stopped midway (a malformed colour): the elements before it hold loaded
     // colours, a scheme that no file holds, so closing must ask.
-    ReplaceScheme(loaded);
+    ReplaceScheme(loaded, replaced);
     throw;
   }
-  ReplaceScheme(loaded);
+  ReplaceScheme(loaded, replaced);
   currentShape_ = scheme::kKether;
   ShowCurrentColor();
   ApplyColorValues();

@@ -3,17 +3,20 @@
 // 32 elements) and the two pieces of window state, CurrentShape and Modified.
 // Every colour change passes through ShowCurrentColor (colour to panel) and
 // ApplyColorValues (panel to colour). Every handler runs through one guard
-// that shows a failure in the error box and keeps the program running.
+// that shows a failure in the error box and keeps the program running. Each
+// change the user makes is a step on the window's undo stack (Commands.h).
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
 
+#include "Commands.h"
 #include "scheme/TreeElement.h"
 
 class QLabel;
@@ -23,6 +26,7 @@ class QPushButton;
 class QStatusBar;
 class QToolButton;
 class QFrame;
+class QUndoStack;
 
 namespace widgets {
 class BackgroundJob;
@@ -38,7 +42,7 @@ class UpDown;
 
 class TForm2;
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, private history::Target {
   Q_OBJECT
  public:
   // dialogs answers every dialog the window opens; it must outlive the window.
@@ -156,10 +160,26 @@ class TForm1 : public QWidget {
   // Ctrl+E: writes the scheme as the window holds it to an export file.
   void ExportShortcutActivated();
 
-  // Every change of the scheme by the user: one element's colour, or a load's whole list.
-  // The only writers of the elements (besides the tests' SetElementColor) and of Modified = true.
+  // Every change of the scheme by the user: one element's colour, or a load's whole list
+  // (replaced: the caption before the load). The only writers of the elements besides the
+  // tests' SetElementColor and undo's restores; each records its step for undo.
   void Recolor(std::size_t index, scheme::ColorValue color);
-  void ReplaceScheme(const scheme::ElementList& elements);
+  void ReplaceScheme(const scheme::ElementList& elements, const history::Caption& replaced);
+  // The one writer of Modified = true.
+  void MarkModified();
+
+  // Undo and redo (Ctrl+Z; Ctrl+Shift+Z, Ctrl+Y) and what they give back.
+  void EditUndo();
+  void EditRedo();
+  void RestoreColor(std::size_t index, scheme::ColorValue color) override;
+  void RestoreScheme(const scheme::ElementList& elements, const history::Caption& caption,
+                     std::size_t current) override;
+  // Runs put, then shows the current element as a step's end, recording nothing.
+  void Replay(const std::function<void()>& put);
+  // What the change made now comes from; the outermost handler's naming holds.
+  [[nodiscard]] history::Origin OriginNow() const;
+  // Names the kind of the changes a handler makes, for as long as it runs.
+  class ChangeKind;
 
   bool Guard(const std::function<void()>& handler);
   // A slot that runs a member function (of any result; the slot takes its
@@ -212,6 +232,13 @@ class TForm1 : public QWidget {
   QPushButton* Button2 = nullptr;
   QPushButton* Button3 = nullptr;
   QPushButton* Button4 = nullptr;
+
+  QUndoStack* history_ = nullptr;
+  std::optional<std::pair<history::Kind, const void*>> changeKind_;
+  std::uint64_t action_ = 0;  // counts the handler runs from the event loop
+  int guardDepth_ = 0;
+  std::uint64_t run_ = 0;     // a new selection, press of the arrows, undo or redo ends a run
+  bool replaying_ = false;    // an undo's or redo's refresh changes no element
 
   std::unique_ptr<widgets::HintTracker> hints_;
   std::unique_ptr<widgets::DragTracker> drag_;
