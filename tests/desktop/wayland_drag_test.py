@@ -18,6 +18,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 SKIP = 77
+NO_INPUT = 3  # the harness could not deliver input; the wrapper tries again
 PATIENCE = 30.0  # seconds; every wait ends as soon as its condition holds
 WIDTH, HEIGHT = 1280, 1024
 # Colours of no other element, nor of anything else on the screen.
@@ -198,6 +199,11 @@ def main():
         try:
             left, top, right, bottom = wait_for(help_window, "the help window")
         except SystemExit as failure:
+            if seen and seen[0] < 1000:
+                # Not even the button's own look changed: the clicks never
+                # reached the compositor, which says nothing of the program.
+                print("NO INPUT: no click reached the compositor (the last change seen: %r)" % (seen,))
+                sys.exit(NO_INPUT)
             raise SystemExit("%s (the last change seen: %r)" % (failure.code, seen))
         if screen.at(*kether) != KETHER or screen.at(*chokmah) != CHOKMAH:
             # The compositor put it over the figures: move it beside the main

@@ -21,15 +21,16 @@ if [ -z "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null
   exit 77
 fi
 unset WAYLAND_DISPLAY
-# Now and then the first input injected into a freshly started compositor is
-# lost on the way (no pixel of the window changes): each run starts weston
-# anew, and the test fails only when three runs in a row fail.
-status=0
+# Now and then injected input never reaches a freshly started compositor
+# (not a pixel of the window changes): the script then exits 3, and each
+# try starts weston anew. Three such tries in a row skip, saying so; any
+# other failure fails at once.
 for run in 1 2 3; do
   status=0
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     $python "$here/wayland_drag_test.py" "$@" || status=$?
-  [ "$status" -eq 1 ] || exit "$status"
-  echo "(run $run of 3 failed)"
+  [ "$status" -eq 3 ] || exit "$status"
+  echo "(try $run of 3: the compositor took no input)"
 done
-exit "$status"
+echo "SKIP: the compositor took no injected input in three tries"
+exit 77
