@@ -42,6 +42,22 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+// Whether the bytes at pos repeat the line from begin to following (its
+// breaks included) and its run of breaks ends there too.
+bool RepeatsLine(std::string_view text, std::size_t begin, std::size_t following, std::size_t pos) {
+  const std::size_t size = following - begin;
+  if (size > text.size() - pos) return false;
+  if (pos + size < text.size() && IsBreak(text[pos + size])) return false;
+  const char* const a = text.data() + begin;
+  const char* const b = text.data() + pos;
+  if (size <= 8 && pos + 8 <= text.size()) {
+    // Both within the text: the line before ends where this one starts.
+    const std::uint64_t mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    return ((detail::LoadWord(a) ^ detail::LoadWord(b)) & mask) == 0;
+  }
+  return std::memcmp(a, b, size) == 0;
+}
+
 // Names seen so far, for a file large enough to be made of many lines of
 // one name: such a line that no lookup can ever find first is left out of the
 // index. Only short names are remembered (a long name makes a line long, and
@@ -281,8 +297,17 @@ struct ProfileDocument::Impl {
 
   void IndexHeaders() {
     headers.Build(text.size(), [this](const auto& add) {
-      for (auto header = NextHeader(0); header; header = NextHeader(header->line.end)) {
+      for (auto header = NextHeader(0); header;) {
         add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
+        // Copies of this header line right after it are headers of the same name.
+        const Line& line = header->line;
+        const std::size_t following = FollowingLine(text, line);
+        std::size_t end = line.end;
+        for (std::size_t pos = following; pos < text.size() && RepeatsLine(text, line.begin, following, pos);
+             pos += following - line.begin) {
+          end = pos + (line.end - line.begin);
+        }
+        header = NextHeader(end);
       }
     });
   }
@@ -356,19 +381,31 @@ struct ProfileDocument::Impl {
 
     SectionState state;
     const std::size_t first = FollowingLine(text, *header);
-    Line last = *header;  // the header counts as a non-blank line of its section
+    std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
     const auto next = NextHeader(first);
     const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
     state.keys.Build(section.size() - first, [&](const auto& add) {
-      ForEachLine(section, first, [&](const Line& line, const ParsedLine& parsed) {
-        if (parsed.kind != LineKind::Blank) last = line;
-        if (parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly) {
-          add(parsed.name, line.begin, parsed.kind == LineKind::Key);
+      KeyLine line;
+      std::size_t begin = 0;
+      for (std::size_t pos = first; pos < section.size();) {
+        // A copy of the line before, breaks and all, is read as that line was
+        // and adds nothing to the index: a later line of a name and kind is
+        // never found first.
+        if (pos != first && RepeatsLine(section, begin, line.following, pos)) {
+          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - begin);
+          pos += line.following - begin;
+          continue;
         }
-        return true;
-      });
+        line = ScanKeyLine(section, pos);
+        begin = pos;
+        if (line.kind != LineKind::Blank) {
+          insertAt = line.next;
+          if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);
+        }
+        pos = line.following;
+      }
     });
-    state.insertAt = last.next;
+    state.insertAt = insertAt;
     return &*sections.emplace(std::string(name), std::move(state)).first;
   }
 

@@ -143,6 +143,17 @@ const std::vector<ReadCase> kReads = {
     {"Utf16StrayLastByteIsNoText", Utf16(u"[S]\r\nk=v", true) + "A", "S", "k", "d", "v"},
     {"Utf16SectionIgnoresAsciiCase", Utf16(u"[colors]\r\nKether=1", false), "COLORS", "kether", "d",
      "1"},
+    // Runs of one line, whose copies a reader may pass over without reading
+    // them, ending in longer or other breaks, or at the end without a break.
+    {"KeyAfterRunOfNameOnlyLines", "[S]\na\na\na\n\na\r\nk=v\n", "S", "k", "d", "v"},
+    {"KeyAfterRunEndingInLongerBreaks", "[S]\nx=1\nx=1\n\r\nk=v\n", "S", "k", "d", "v"},
+    {"FirstOfRunOfKeysWins", "[S]\nk=1\nk=1\nk=1\nk=2\n", "S", "k", "d", "1"},
+    {"KeyAfterRunOfEmptyKeys", "[S]\n=\n=\n=\nk=v", "S", "k", "d", "v"},
+    {"RunOfLongLinesThenKey", "[S]\n" + std::string(20, 'n') + "\n" + std::string(20, 'n') + "\nk=v\n", "S",
+     "k", "d", "v"},
+    {"RunOfHeadersKeepsTheFirstEmpty", "[A]\n[A]\n[A]\nk=1\n", "A", "k", "d", "d"},
+    {"SectionAfterRunOfHeaders", "[A]\n[A]\n[A]\n\n[B]\nk=1\n", "B", "k", "d", "1"},
+    {"HeaderAfterRunWithOtherBreaks", "[A]\r\n[A]\r\n[A]\r\r\n[B]\nk=1\n[a]\n", "B", "k", "d", "1"},
 };
 
 class ReadRule : public testing::TestWithParam<ReadCase> {};
@@ -291,6 +302,13 @@ const std::vector<WriteCase> kWrites = {
     {"NameOnlyLineTakesAnEmptyValue", "[S]\r\nk\r\n", {{"S", "k", ""}}, "[S]\r\nk=\r\n"},
     {"Utf8NameOnlyLineWrittenInUtf8", kBom8 + "[S]\r\nk\r\n", {{"S", "k", "\xC4"}},
      kBom8 + "[S]\r\nk=\xC3\x84\r\n"},
+    {"NewKeyAfterRunOfKeys", "[A]\r\na=1\r\na=1\r\na=1\r\n\r\n[B]\r\n", {{"A", "k", "v"}},
+     "[A]\r\na=1\r\na=1\r\na=1\r\nk=v\r\n\r\n[B]\r\n"},
+    {"NewKeyAfterRunRightBeforeNextHeader", "[A]\na=1\na=1\na=1\n[B]\n", {{"A", "k", "v"}},
+     "[A]\na=1\na=1\na=1\nk=v\n[B]\n"},
+    {"NewKeyAfterRunEndingWithoutBreak", "[A]\na\na\na", {{"A", "k", "v"}}, "[A]\na\na\na\nk=v\n"},
+    {"NameOnlyLineOfRunBecomesTheKey", "[A]\nk\nk\nk\n", {{"A", "k", "v"}}, "[A]\nk=v\nk\nk\n"},
+    {"NewKeyInFirstOfRunOfHeaders", "[A]\n[A]\n[A]\n", {{"A", "k", "v"}}, "[A]\nk=v\n[A]\n[A]\n"},
     {"Utf16NameOnlyLineWrittenInUtf16", Utf16(u"[S]\r\n\u00C4k\r\nj=1", false), {{"S", "\xC4K", "\x80"}},
      Utf16(u"[S]\r\n\u00C4k=\u20AC\r\nj=1", false)},
 };
