@@ -74,13 +74,16 @@ class SeenNames {
   bool Repeats(std::string_view name, bool isKey) {
     if (slots_.empty() || name.size() > kLongest) return false;
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
+    if (name.data() + 8 <= end_) {
+      // The name's bytes and those after it in one load; those after are masked off.
+      word = detail::FoldWord(detail::LoadWord(name.data()) & ((std::uint64_t{1} << (8 * name.size())) - 1));
+    } else {
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
+      }
     }
     word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
-    // Seeded, so that no file can be made of names that all take one slot.
-    static const std::uint64_t seed = std::random_device{}() | 1;
-    const std::uint64_t mixed = (word ^ seed) * 0x9E3779B97F4A7C15ull;
+    const std::uint64_t mixed = (word ^ seed_) * 0x9E3779B97F4A7C15ull;
     std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
@@ -92,16 +95,23 @@ class SeenNames {
     return keySeen || !isKey;
   }
 
-  // Remembers names only for a text of at least this many bytes.
-  void Start(std::size_t textBytes) {
+  // Remembers names only for a text of at least this many bytes; every name
+  // lies within it.
+  void Start(std::string_view text) {
     slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+    end_ = text.data() + text.size();
+    // Seeded, so that no file can be made of names that all take one slot.
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
+    if (text.size() >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
   static constexpr unsigned kSlotBits = 15;
   std::vector<std::uint64_t> slots_;
+  const char* end_ = nullptr;
+  std::uint64_t seed_ = 0;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
@@ -113,17 +123,19 @@ class SeenNames {
 // comparisons, never a wrong answer.
 class NameIndex {
  public:
-  // lines(add) calls add(name, offset, isKey) for each line in file order.
-  // textBytes sizes the groups: about one per 64 bytes of text, at most
-  // 4,096, whose ends stay in a core's cache.
+  // lines(add) calls add(name, offset, isKey) for each line of the text in
+  // file order, each name a view into the text. The text's size sizes the
+  // groups: about one per 64 bytes, at most 4,096, whose ends stay in a
+  // core's cache.
   template <typename Lines>
-  void Build(std::size_t textBytes, Lines lines) {
+  void Build(std::string_view text, Lines lines) {
+    const std::size_t textBytes = text.size();
     bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
     const std::size_t groups = std::size_t{1} << bits_;
     heads_.assign(groups, kEnd);
     tails_.assign(groups, kEnd);
     SeenNames seen;
-    seen.Start(textBytes);
+    seen.Start(text);
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
       if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
     });
@@ -296,7 +308,7 @@ struct ProfileDocument::Impl {
   }
 
   void IndexHeaders() {
-    headers.Build(text.size(), [this](const auto& add) {
+    headers.Build(text, [this](const auto& add) {
       for (auto header = NextHeader(0); header;) {
         add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
         // Copies of this header line right after it are headers of the same name.
@@ -384,7 +396,7 @@ struct ProfileDocument::Impl {
     std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
     const auto next = NextHeader(first);
     const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
-    state.keys.Build(section.size() - first, [&](const auto& add) {
+    state.keys.Build(section.substr(first), [&](const auto& add) {
       KeyLine line;
       std::size_t begin = 0;
       for (std::size_t pos = first; pos < section.size();) {

@@ -29,14 +29,6 @@ std::string_view CutAtNul(std::string_view s) {
 namespace {
 
 
-// FoldCase on each of the eight bytes: "A" to "Z" gain 0x20, nothing else changes.
-constexpr std::uint64_t FoldWord(std::uint64_t word) {
-  const std::uint64_t low = word & ~kHighs;  // no carry between bytes below
-  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
-  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-  return word | ((fromA & ~pastZ & ~word & kHighs) >> 2);
-}
-
 constexpr std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 30;
   h *= 0xBF58476D1CE4E5B9ull;

@@ -145,6 +145,14 @@ constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char n) {
   return (word - kOnes * n) & ~word & kHighs;
 }
 
+// FoldCase on each of the eight bytes: "A" to "Z" gain 0x20, nothing else changes.
+constexpr std::uint64_t FoldWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighs;  // no carry between bytes below
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  return word | ((fromA & ~pastZ & ~word & kHighs) >> 2);
+}
+
 // The first byte from pos on that is below 0x0E (CR, LF and NUL are) or, with
 // kEquals, "="; the end of the text when there is none.
 template <bool kEquals>
