@@ -58,6 +58,68 @@ bool RepeatsLine(std::string_view text, std::size_t begin, std::size_t following
   return std::memcmp(a, b, size) == 0;
 }
 
+// Short lines seen so far in a large section, by their bytes: a file can be
+// made of a few short lines over and over in any order, and a copy of an
+// earlier line, breaks and all, is read as that line was and adds nothing to
+// the index. Lines of at most 7 bytes with their breaks, each in one slot by
+// its hash; a line that loses its slot is only read again.
+class SeenLines {
+ public:
+  struct Short {
+    std::uint64_t key = 0;  // 0: no short line
+    std::size_t next = 0;   // after its own break, from its start
+    std::size_t size = 0;   // with its breaks
+  };
+
+  // The line at pos, when it and its run of breaks end within 7 bytes.
+  static Short At(std::string_view text, std::size_t pos) {
+    if (pos + 8 > text.size()) return {};
+    const std::uint64_t word = detail::LoadWord(text.data() + pos);
+    const std::uint64_t breaks = Exactly(word, '\n') | Exactly(word, '\r');
+    if (breaks == 0) return {};
+    const auto at = static_cast<unsigned>(std::countr_zero(breaks)) / 8;
+    const std::uint64_t after = ~breaks & detail::kHighs & (~std::uint64_t{0} << (8 * at));
+    if (after == 0) return {};
+    const auto size = static_cast<unsigned>(std::countr_zero(after)) / 8;
+    const bool crlf = text[pos + at] == '\r' && text[pos + at + 1] == '\n';
+    return {(word & ((std::uint64_t{1} << (8 * size)) - 1)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u),
+            size};
+  }
+
+  [[nodiscard]] bool Active() const { return !slots_.empty(); }
+  // Whether the line was seen, and then whether it is no blank line.
+  [[nodiscard]] std::optional<bool> Seen(const Short& line) const {
+    const std::uint64_t slot = slots_[Slot(line.key)];
+    if ((slot & ~kNonBlank) != line.key) return std::nullopt;
+    return (slot & kNonBlank) != 0;
+  }
+  void Remember(const Short& line, bool nonBlank) { slots_[Slot(line.key)] = line.key | (nonBlank ? kNonBlank : 0); }
+
+  void Start(std::size_t textBytes) {
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
+    slots_.clear();
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+  }
+
+ private:
+  static constexpr std::size_t kFrom = std::size_t{4} << 20;
+  static constexpr unsigned kSlotBits = 12;
+  static constexpr std::uint64_t kNonBlank = std::uint64_t{16} << 56;
+
+  // The high bit of each byte that is c, and of no other.
+  static constexpr std::uint64_t Exactly(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (detail::kOnes * c);
+    return ~(((x & ~detail::kHighs) + ~detail::kHighs) | x) & detail::kHighs;
+  }
+  [[nodiscard]] std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>(((key ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::uint64_t seed_ = 0;
+};
+
 // Names seen so far, for a file large enough to be made of many lines of
 // one name: such a line that no lookup can ever find first is left out of the
 // index. Only short names are remembered (a long name makes a line long, and
@@ -399,8 +461,10 @@ struct ProfileDocument::Impl {
     state.keys.Build(section.substr(first), [&](const auto& add) {
       KeyLine line;
       std::size_t begin = 0;
+      SeenLines seen;
+      seen.Start(section.size() - first);
       for (std::size_t pos = first; pos < section.size();) {
-        // A copy of the line before, breaks and all, is read as that line was
+        // A copy of an earlier line, breaks and all, is read as that line was
         // and adds nothing to the index: a later line of a name and kind is
         // never found first.
         if (pos != first && RepeatsLine(section, begin, line.following, pos)) {
@@ -408,8 +472,17 @@ struct ProfileDocument::Impl {
           pos += line.following - begin;
           continue;
         }
+        SeenLines::Short shortLine;
+        if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
+          if (const auto nonBlank = seen.Seen(shortLine)) {
+            if (*nonBlank) insertAt = pos + shortLine.next;
+            pos += shortLine.size;
+            continue;
+          }
+        }
         line = ScanKeyLine(section, pos);
         begin = pos;
+        if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
         if (line.kind != LineKind::Blank) {
           insertAt = line.next;
           if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);

@@ -455,6 +455,64 @@ TEST(NameOnlyFixtureBytes, OnlyTheLinesOfWrittenKeysChange) {
   EXPECT_EQ(SaveOverNameOnlyLines(), ReadBytes(kFixtures + "/name-only-lines-saved.ini"));
 }
 
+// ---- Large sections of a few short lines -----------------------------------------
+
+// A section of some megabytes made of a few short lines in turn, which a
+// reader may pass over as copies of lines it has read, then lines of their own.
+struct ShortLinesCase {
+  const char* name;
+  std::vector<std::string> inTurn;
+  std::string after;  // the section's last lines, then [T]
+  std::vector<std::pair<std::string, std::string>> reads;  // key in [S], value ("d": missing)
+  Write write;
+  std::function<std::string(const std::string&)> expected;  // the bytes after the write
+};
+void PrintTo(const ShortLinesCase& c, std::ostream* os) { *os << c.name; }
+
+std::string InsertedAt(const std::string& file, std::size_t at, std::string_view line) {
+  return file.substr(0, at) + std::string(line) + file.substr(at);
+}
+
+const std::vector<ShortLinesCase> kShortLines = {
+    {"KeysAfterLinesInTurn",
+     {"a\n", "b=1\n", "\n", "c\r\n"},
+     "x=2\na\nb=1\n\r\n\r\n",
+     {{"b", "1"}, {"x", "2"}, {"a", "d"}, {"c", "d"}},
+     {"S", "n", "v"},
+     [](const std::string& f) { return InsertedAt(f, f.find("\r\n\r\n[T]"), "n=v\r\n"); }},
+    {"CopiesEndTheSection",
+     {"k\n", "=\n"},
+     "",
+     {{"k", "d"}, {"", ""}},
+     {"S", "k", "v"},
+     [](const std::string& f) { return "[S]\nk=v\n" + f.substr(std::string_view("[S]\nk\n").size()); }},
+    {"BlankCopiesAfterTheLastKey",
+     {"q=1\n", " \n", "\t\n"},
+     " \n \n",
+     {{"q", "1"}},
+     {"S", "n", "v"},
+     [](const std::string& f) { return InsertedAt(f, f.rfind("q=1\n") + 4, "n=v\n"); }},
+};
+
+class LargeSectionOfShortLines : public testing::TestWithParam<ShortLinesCase> {};
+
+TEST_P(LargeSectionOfShortLines, ReadsAndWritesAsEveryLineWereRead) {
+  const ShortLinesCase& c = GetParam();
+  std::string file = "[S]\n";
+  while (file.size() < (std::size_t{5} << 20)) {
+    for (const std::string& line : c.inTurn) file += line;
+  }
+  file += c.after + "[T]\nt=1\n";
+  ProfileDocument document(file);
+  for (const auto& [key, value] : c.reads) EXPECT_EQ(document.ReadString("S", key, "d"), value) << key;
+  EXPECT_EQ(document.ReadString("T", "t", "d"), "1");
+  EXPECT_TRUE(document.WriteString(c.write.section, c.write.key, c.write.value));
+  EXPECT_TRUE(document.Bytes() == c.expected(file)) << "the write went elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, LargeSectionOfShortLines, testing::ValuesIn(kShortLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ProfileDocument, UntouchedDocumentGivesBackItsBytes) {
   const std::string bytes = kBusyFile + "\0\xFF\x80 tail"s;
   ProfileDocument document(bytes);
