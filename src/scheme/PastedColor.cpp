@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace scheme {
 namespace {
@@ -29,25 +30,11 @@ bool EndsWithNoCase(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && StartsWithNoCase(s.substr(s.size() - suffix.size()), suffix);
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = Lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// Six digits RRGGBB, or three RGB with each digit doubled.
-std::optional<ColorValue> FromHexDigits(std::string_view digits) {
-  if (digits.size() != 6 && digits.size() != 3) return std::nullopt;
-  std::array<int, 6> d{};
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    d[i] = HexDigit(digits[i]);
-    if (d[i] < 0) return std::nullopt;
-  }
-  if (digits.size() == 3) {
-    return Compose(d[2] * 17, d[1] * 17, d[0] * 17);
-  }
-  return Compose(d[4] * 16 + d[5], d[2] * 16 + d[3], d[0] * 16 + d[1]);
+// "#RGB" is "#RRGGBB" with each digit doubled.
+std::optional<ColorValue> FromShortHex(std::string_view digits) {
+  if (digits.size() != 3) return std::nullopt;
+  const std::string doubled{'#', digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
+  return ParseHexForm(doubled);
 }
 
 struct Component {
@@ -97,8 +84,8 @@ std::optional<ColorValue> FromRgbFunction(std::string_view text) {
 
 std::optional<ColorValue> FromValue(std::string_view value) {
   if (value.empty()) return std::nullopt;
-  if (value.front() == '#') return FromHexDigits(value.substr(1));
-  if (value.size() == 6) return FromHexDigits(value);
+  if (value.front() == '#') return value.size() == 4 ? FromShortHex(value.substr(1)) : ParseHexForm(value);
+  if (value.size() == 6) return ParseHexForm("#" + std::string(value));
   return FromRgbFunction(value);
 }
 

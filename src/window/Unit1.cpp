@@ -1,10 +1,10 @@
+// TForm1's construction: the controls built area by area (CreateControls),
+// the start-up state (FormCreate), the layout on every resize, the placement
+// on the screen (showEvent, event, FitOnScreen) and the guard every handler
+// runs through. The handlers live in the Unit1_*.cpp files, one per area.
 #include "Unit1.h"
 
 #include <QApplication>
-#include <QClipboard>
-#include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,27 +15,18 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QSignalBlocker>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUndoStack>
 #include <QWindow>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include "Unit2.h"
+#include "Unit1_ChangeKind.h"
 #include "scheme/ColorValue.h"
-#include "scheme/HintText.h"
-#include "scheme/PastedColor.h"
-#include "scheme/SchemeFile.h"
 #include "widgets/Accessibility.h"
 #include "widgets/BackgroundJob.h"
 #include "widgets/CopyIcon.h"
-#include "widgets/Dialogs.h"
 #include "widgets/DragTracker.h"
 #include "widgets/ErrorBox.h"
-#include "widgets/ExportFile.h"
 #include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
 #include "widgets/MaskEdit.h"
@@ -51,7 +42,6 @@
 #include "widgets/WindowFont.h"
 #include "widgets/WindowShortcut.h"
 
-using widgets::NativePath;
 using widgets::ToBytes;
 using widgets::ToQString;
 using widgets::WindowFont;
@@ -64,27 +54,6 @@ constexpr int kStatusBarHeight = 19;
 constexpr int kDiagramWidth = 241;
 constexpr int kColorPanelHeight = 129;
 
-// The number a box shows, read strictly: the preview's text colour.
-std::int32_t ShownNumber(const widgets::MaskEdit* box) {
-  return scheme::ParseIntWithoutBlanks(ToBytes(box->text()));
-}
-
-// A folder the user may create files in. Permission bits count even for root,
-// as a save refuses a file without write permission even for root.
-bool FolderIsWritable(const QString& folder) {
-  if (folder.isEmpty()) return false;
-  const std::string path = NativePath(folder);
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  return (st.st_mode & 0222) != 0 && ::access(path.c_str(), W_OK | X_OK) == 0;
-}
-
-QString DocumentsFolder() {
-  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
-  return QDir::homePath();
-}
-
 // The classic outer frame around the client area, for the moment before the
 // window system has told the real one.
 constexpr QMargins kAssumedFrame(4, 27, 4, 4);
@@ -93,25 +62,6 @@ constexpr QMargins kAssumedFrame(4, 27, 4, 4);
 constexpr int kUndoLimit = 1000;
 
 }  // namespace
-
-// Names the kind of the changes made while it lives, unless an enclosing
-// handler has named it: a spinner's step writes a box, and that is no typing.
-class TForm1::ChangeKind {
- public:
-  ChangeKind(TForm1& form, history::Kind kind, const void* control = nullptr)
-      : form_(form), named_(!form.changeKind_) {
-    if (named_) form.changeKind_.emplace(kind, control);
-  }
-  ~ChangeKind() {
-    if (named_) form_.changeKind_.reset();
-  }
-  ChangeKind(const ChangeKind&) = delete;
-  ChangeKind& operator=(const ChangeKind&) = delete;
-
- private:
-  TForm1& form_;
-  bool named_;
-};
 
 TForm1::TForm1(widgets::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), elements_(scheme::DefaultElements()) {
@@ -481,395 +431,4 @@ bool TForm1::Guard(const std::function<void()>& handler) {
   if (guardDepth_ == 0) ++action_;
   const QScopedValueRollback depth(guardDepth_, guardDepth_ + 1);
   return widgets::RunGuarded(dialogs_, this, handler);
-}
-
-void TForm1::SetElementColor(std::size_t index, scheme::ColorValue color) {
-  elements_.at(index).color = color;
-  Panel1->RepaintElement(index);
-}
-
-void TForm1::Recolor(std::size_t index, scheme::ColorValue color) {
-  // An undo's refresh leaves a restored colour as it is, even one the boxes cut.
-  if (replaying_) return;
-  const scheme::ColorValue before = elements_.at(index).color;
-  SetElementColor(index, color);
-  MarkModified();
-  // A change of no value (a drop on the same colour) marks the scheme but is no step.
-  if (color != before) {
-    history_->push(new history::RecolorCommand(*this, index, before, color, OriginNow()));
-  }
-}
-
-void TForm1::ReplaceScheme(const scheme::ElementList& elements,
-                           const history::Caption& replaced) {
-  if (elements == elements_) return;
-  history_->push(new history::LoadCommand(*this, elements_, elements, replaced,
-                                          {windowTitle(), schemeName_}, currentShape_,
-                                          OriginNow().action));
-  elements_ = elements;
-  Panel1->update();
-  MarkModified();
-}
-
-void TForm1::MarkModified() { modified_ = true; }
-
-history::Origin TForm1::OriginNow() const {
-  const auto [kind, control] =
-      changeKind_.value_or(std::pair<history::Kind, const void*>{history::Kind::Other, nullptr});
-  return {kind, control, action_, run_};
-}
-
-// --- Undo and redo -----------------------------------------------------------
-
-void TForm1::EditUndo() { history_->undo(); }
-
-void TForm1::EditRedo() { history_->redo(); }
-
-void TForm1::RestoreColor(std::size_t index, scheme::ColorValue color) {
-  Replay([&] {
-    SetElementColor(index, color);
-    currentShape_ = index;
-  });
-}
-
-void TForm1::RestoreScheme(const scheme::ElementList& elements, const history::Caption& caption,
-                           std::size_t current) {
-  Replay([&] {
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-      if (elements[i] == elements_[i]) continue;
-      elements_[i] = elements[i];
-      Panel1->RepaintElement(i);
-    }
-    setWindowTitle(caption.title);
-    schemeName_ = caption.schemeName;
-    currentShape_ = current;
-  });
-}
-
-void TForm1::Replay(const std::function<void()>& put) {
-  // Called from inside the stack's undo() and redo(): a failure stops here.
-  Guard([&] {
-    const QScopedValueRollback replaying(replaying_, true);
-    put();
-    ++run_;  // typing after an undo starts a step of its own
-    ShowCurrentColor();
-    ApplyColorValues();
-    MarkModified();
-  });
-}
-
-// --- Hint display -----------------------------------------------------------
-
-void TForm1::ShowCurrentHint() {
-  const QString display = ToQString(scheme::DisplayForm(elements_[currentShape_].hint));
-  HintMemo->setPlainText(widgets::MemoText(display));
-  StatusBar1->showMessage(display);
-}
-
-// --- Colour panel -----------------------------------------------------------
-
-void TForm1::ShowCurrentColor() {
-  const scheme::TreeElement& shape = elements_[currentShape_];
-  const scheme::Bgr c = scheme::Components(shape.color);
-  {
-    // The panel's own writes must not apply themselves again.
-    const QSignalBlocker b1(Edit1), b2(Edit2), b3(Edit3);
-    Edit1->setBoxText(ToQString(scheme::ComponentText(c.blue)));
-    Edit2->setBoxText(ToQString(scheme::ComponentText(c.green)));
-    Edit3->setBoxText(ToQString(scheme::ComponentText(c.red)));
-  }
-  Panel1->SetCurrent(currentShape_);
-  PathName->setText(ToQString(shape.name));
-  PathColorHex->setText(ToQString(scheme::HexForm(shape.color)));
-  InvertedColor->setText(ToQString(scheme::HexForm(scheme::Inverse(shape.color))));
-}
-
-void TForm1::ApplyColorValues() {
-  const scheme::ColorValue v =
-      scheme::Compose(Edit1->number(), Edit2->number(), Edit3->number());
-  if (v != elements_[currentShape_].color) Recolor(currentShape_, v);
-  ShowCurrentColor();
-  UpDown1->setPosition(Edit1->number());
-  UpDown2->setPosition(Edit2->number());
-  UpDown3->setPosition(Edit3->number());
-  PaintPreview();
-}
-
-void TForm1::PaintPreview() {
-  // Background in the element's colour, text in the inverse of what the boxes show.
-  const scheme::ColorValue text =
-      scheme::Inverse(scheme::Bgr{ShownNumber(Edit1), ShownNumber(Edit2), ShownNumber(Edit3)});
-  QPalette memo = HintMemo->palette();
-  memo.setColor(QPalette::Base, widgets::PaintColor(elements_[currentShape_].color));
-  memo.setColor(QPalette::Text, widgets::PaintColor(text));
-  HintMemo->setPalette(memo);
-}
-
-void TForm1::Edit1Change() { ApplyColorValues(); }
-
-void TForm1::UpDown1Click() { ApplyColorValues(); }
-
-void TForm1::LargeStep(widgets::MaskEdit* box, int delta) {
-  // The step never stops at a bound: 246 stays, only 245 reaches 255.
-  const std::int64_t n = static_cast<std::int64_t>(box->number()) + delta;
-  if (n < 0 || n > 255) return;
-  const ChangeKind kind(*this, history::Kind::Spinner, box);
-  box->setBoxText(QString::number(n));  // the box's change runs ApplyColorValues
-}
-
-void TForm1::SpinButton1UpClick() { LargeStep(Edit1, +10); }
-void TForm1::SpinButton1DownClick() { LargeStep(Edit1, -10); }
-void TForm1::SpinButton2UpClick() { LargeStep(Edit2, +10); }
-void TForm1::SpinButton2DownClick() { LargeStep(Edit2, -10); }
-void TForm1::SpinButton3UpClick() { LargeStep(Edit3, +10); }
-void TForm1::SpinButton3DownClick() { LargeStep(Edit3, -10); }
-
-void TForm1::Button4Click() {
-  const ChangeKind kind(*this, history::Kind::Dialog);
-  const auto chosen =
-      dialogs_.Color(this, widgets::PaintColor(elements_[currentShape_].color));
-  if (!chosen) return;
-  Recolor(currentShape_, widgets::ColorValueOf(*chosen));
-  ShowCurrentColor();
-  ApplyColorValues();
-}
-
-void TForm1::SpeedButton1Click() {
-  if (PathColorHex->hasSelectedText()) {
-    QApplication::clipboard()->setText(PathColorHex->selectedText());
-  }
-}
-
-void TForm1::SpeedButton2Click() {
-  if (InvertedColor->hasSelectedText()) {
-    QApplication::clipboard()->setText(InvertedColor->selectedText());
-  }
-}
-
-// --- Selection and drag-and-drop ---------------------------------------------
-
-void TForm1::KeterMouseDown(std::size_t element, QPoint globalPos) {
-  SelectShape(element);
-  dragSource_ = element;
-  drag_->start(Panel1, globalPos);
-  ShowCurrentHint();
-}
-
-void TForm1::SelectShape(std::size_t element) {
-  const ChangeKind kind(*this, history::Kind::Selection);
-  ++run_;
-  currentShape_ = element;
-  ShowCurrentColor();
-  ApplyColorValues();
-  PaintPreview();
-}
-
-bool TForm1::KetherDragOver(QWidget* control, QPoint local) const {
-  // Every element accepts a dragged element's colour, and so does the status bar.
-  if (!dragSource_) return false;
-  if (control == Panel1) return Panel1->ElementAt(local).has_value();
-  for (QWidget* w = control; w != nullptr; w = w->parentWidget()) {
-    if (w == StatusBar1) return true;
-  }
-  return false;
-}
-
-void TForm1::KetherDragDrop(QWidget* control, QPoint local) {
-  const auto target = control == Panel1 ? Panel1->ElementAt(local) : std::nullopt;
-  if (!target || !dragSource_) throw widgets::InvalidCastError();
-  DropColor(*target, elements_[*dragSource_].color);
-}
-
-void TForm1::DropColor(std::size_t target, scheme::ColorValue color) {
-  const ChangeKind kind(*this, history::Kind::Drop);
-  ++run_;
-  Recolor(target, color);
-  currentShape_ = target;
-  ShowCurrentColor();
-  ApplyColorValues();
-}
-
-// --- Keyboard -----------------------------------------------------------------
-
-void TForm1::DiagramKeySelect(std::size_t element) {
-  // A press's selection without its drag, so nothing is dropped.
-  SelectShape(element);
-  ShowCurrentHint();
-}
-
-void TForm1::DiagramCopy() {
-  copiedColor_ = elements_[currentShape_].color;
-  copiedText_ = ToQString(scheme::HexForm(*copiedColor_));
-  QApplication::clipboard()->setText(copiedText_);
-}
-
-void TForm1::DiagramPaste() {
-  // The colour copied here, exactly (also above 24 bits); otherwise a colour
-  // code as a copy button or a style sheet puts it on the clipboard.
-  const QString text = QApplication::clipboard()->text();
-  std::optional<scheme::ColorValue> color;
-  if (copiedColor_ && text == copiedText_) {
-    color = copiedColor_;
-  } else {
-    color = scheme::ParsePastedColor(ToBytes(text));
-  }
-  if (!color) return;
-  const ChangeKind kind(*this, history::Kind::Paste);
-  DropColor(currentShape_, *color);
-}
-
-void TForm1::SwitchFocusArea() {
-  if (Panel1->hasFocus()) {
-    QWidget* back = lastPanelFocus_ ? lastPanelFocus_.data() : Edit1;
-    back->setFocus(Qt::ShortcutFocusReason);
-  } else {
-    Panel1->setFocus(Qt::ShortcutFocusReason);
-  }
-}
-
-// --- Scheme files -----------------------------------------------------------
-
-void TForm1::SetSchemeCaption(const QString& path) {
-  schemeName_ = QString::fromStdString(scheme::SchemeName(path.toStdString()));
-  setWindowTitle(QStringLiteral("Velorin - ") + schemeName_);
-}
-
-bool TForm1::ToolbarButton971Click() {
-  const auto [preset, folder] = SaveDialogStart();
-  const auto path = dialogs_.SaveFileName(this, preset, folder);
-  if (!path) return false;
-  lastSavePath_ = *path;
-  lastSchemeFolder_ = QFileInfo(*path).absolutePath();
-  SetSchemeCaption(*path);
-  // A failed save keeps Modified, so the next close still asks.
-  widgets::WithPathAsTyped(*path, [&] { scheme::SaveScheme(NativePath(*path), elements_); });
-  modified_ = false;
-  return true;
-}
-
-void TForm1::ToolbarButton972Click() {
-  const auto path = dialogs_.OpenFileName(this, lastOpenPath_, ExampleSchemeFolder());
-  if (path) LoadSchemeFile(*path);
-}
-
-void TForm1::LoadSchemeFile(const QString& path) {
-  const ChangeKind kind(*this, history::Kind::Load);
-  ++run_;
-  const history::Caption replaced{windowTitle(), schemeName_};
-  lastOpenPath_ = path;
-  lastSchemeFolder_ = QFileInfo(path).absolutePath();
-  SetSchemeCaption(path);
-  scheme::ElementList loaded = elements_;
-  try {
-    widgets::WithPathAsTyped(path, [&] { scheme::LoadScheme(NativePath(path), loaded); });
-  } catch (const widgets::MessageError&) {
-    // A read refused before any element changed: the window keeps its
-    // scheme, its selection and Modified.
-    throw;
-  } catch (...) {
-    // Stopped midway (a malformed colour): the elements before it hold loaded
-    // colours, a scheme that no file holds, so closing must ask.
-    ReplaceScheme(loaded, replaced);
-    throw;
-  }
-  ReplaceScheme(loaded, replaced);
-  currentShape_ = scheme::kKether;
-  ShowCurrentColor();
-  ApplyColorValues();
-  modified_ = false;
-}
-
-std::pair<QString, QString> TForm1::SaveDialogStart() const {
-  const QString folder =
-      FolderIsWritable(lastSchemeFolder_) ? lastSchemeFolder_ : DocumentsFolder();
-  if (lastSavePath_.isEmpty()) return {QString(), folder};
-  // The path confirmed last time stays in the name field; if its folder has
-  // become read-only, the name moves to a folder that takes it.
-  const QFileInfo last(lastSavePath_);
-  if (FolderIsWritable(last.absolutePath())) return {lastSavePath_, folder};
-  return {QDir(folder).filePath(last.fileName()), folder};
-}
-
-void TForm1::ExportShortcutActivated() {
-  // The save dialog's folder; the scheme's name as the caption shows it, or the program's.
-  const auto path = dialogs_.ExportFileName(this, SaveDialogStart().second);
-  if (!path) return;
-  // An image takes longer to encode than a frame lasts: written off the GUI
-  // thread, from a copy of the scheme as it is now.
-  exports_->Start([path = *path, elements = elements_,
-                   name = schemeName_.isEmpty() ? windowTitle() : schemeName_] {
-    widgets::WriteExport(path, elements, name, widgets::ExportOptions{});
-  });
-}
-
-QString TForm1::ExampleSchemeFolder() {
-  const QDir programDir(QCoreApplication::applicationDirPath());
-  QStringList candidates{programDir.filePath(QStringLiteral("../share/velorin/schemes"))};
-#ifdef VELORIN_SOURCE_SCHEMES
-  candidates << QStringLiteral(VELORIN_SOURCE_SCHEMES);
-#endif
-  for (const QString& candidate : candidates) {
-    const QFileInfo info(candidate);
-    if (info.isDir()) return info.canonicalFilePath();
-  }
-  return {};
-}
-
-// --- Help and closing -------------------------------------------------------
-
-void TForm1::Button3Click() {
-  if (help_ == nullptr) return;
-  help_->show();
-  help_->raise();
-  help_->activateWindow();
-}
-
-bool TForm1::FormCloseQuery() {
-  if (!modified_) return true;
-  // The question is modal: a running drag ends here without a drop.
-  drag_->cancel();
-  switch (dialogs_.Confirm(this, QStringLiteral("Save changes?"))) {
-    case widgets::Answer::No:
-      return true;
-    case widgets::Answer::Cancel:
-      return false;
-    case widgets::Answer::Yes: {
-      // Only a save that happened lets the window close: a cancelled file
-      // dialog or a failed write keeps the unsaved scheme.
-      bool saved = false;
-      Guard([&] { saved = ToolbarButton971Click(); });
-      return saved;
-    }
-  }
-  return false;
-}
-
-bool TForm1::SessionMayEnd(bool mayInteract) {
-  // Without leave to interact nothing can be asked; the session ends as it will.
-  bool mayEnd = !mayInteract;
-  if (mayInteract) Guard([&] { mayEnd = FormCloseQuery(); });
-  // Only the quit that ends the session skips the question: if another program
-  // stops the log-off, a close of the user's own asks as ever.
-  if (mayEnd) {
-    qApp->installEventFilter(this);
-  } else {
-    qApp->removeEventFilter(this);
-  }
-  return mayEnd;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == qApp && event->type() == QEvent::Quit) sessionEnding_ = true;
-  return QWidget::eventFilter(watched, event);
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-  bool mayClose = sessionEnding_;
-  if (!mayClose) Guard([&] { mayClose = FormCloseQuery(); });
-  if (!mayClose) {
-    event->ignore();
-    return;
-  }
-  event->accept();
-  emit closed();
 }

@@ -5,6 +5,8 @@
 // ApplyColorValues (panel to colour). Every handler runs through one guard
 // that shows a failure in the error box and keeps the program running. Each
 // change the user makes is a step on the window's undo stack (Commands.h).
+// The class is defined in one file per area, as the private part's sections
+// name them.
 #pragma once
 
 #include <QPointer>
@@ -92,6 +94,7 @@ class TForm1 : public QWidget, private history::Target {
   void closed();
 
  protected:
+  // closeEvent and eventFilter are the closing's (Unit1_Closing.cpp), the others Unit1.cpp's.
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -99,6 +102,7 @@ class TForm1 : public QWidget, private history::Target {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // --- Construction, layout, placement and the guard (Unit1.cpp) ---
   // The window's construction, area by area, in the order CreateControls runs them.
   void CreateControls();
   void SetUpWindow();
@@ -118,6 +122,13 @@ class TForm1 : public QWidget, private history::Target {
   void FitOnScreen();
   [[nodiscard]] QMargins FrameMargins() const;
 
+  bool Guard(const std::function<void()>& handler);
+  // A slot that runs a member function (of any result; the slot takes its
+  // parameters) through Guard.
+  template <typename Result, typename... Args>
+  auto Guarded(Result (TForm1::*handler)(Args...));
+
+  // --- The colour panel and the hint display (Unit1_ColorPanel.cpp) ---
   void ShowCurrentHint();
   void ShowCurrentColor();
   void ApplyColorValues();
@@ -135,8 +146,8 @@ class TForm1 : public QWidget, private history::Target {
   void Button4Click();
   void SpeedButton1Click();
   void SpeedButton2Click();
-  void Button3Click();
 
+  // --- The diagram: selection, drag and drop, the keyboard (Unit1_Diagram.cpp) ---
   void KeterMouseDown(std::size_t element, QPoint globalPos);
   [[nodiscard]] bool KetherDragOver(QWidget* control, QPoint local) const;
   void KetherDragDrop(QWidget* control, QPoint local);
@@ -151,7 +162,8 @@ class TForm1 : public QWidget, private history::Target {
   void DiagramPaste();
   void SwitchFocusArea();
 
-  // Save and Load. Save returns whether the scheme was written.
+  // --- Scheme files: Save, Load, the export and their folders (Unit1_SchemeFiles.cpp) ---
+  // Save returns whether the scheme was written.
   bool ToolbarButton971Click();
   void ToolbarButton972Click();
   void SetSchemeCaption(const QString& path);
@@ -160,6 +172,7 @@ class TForm1 : public QWidget, private history::Target {
   // Ctrl+E: writes the scheme as the window holds it to an export file.
   void ExportShortcutActivated();
 
+  // --- The scheme's changes, undo and redo (Unit1_History.cpp) ---
   // Every change of the scheme by the user: one element's colour, or a load's whole list
   // (replaced: the caption before the load). The only writers of the elements besides the
   // tests' SetElementColor and undo's restores; each records its step for undo.
@@ -178,15 +191,14 @@ class TForm1 : public QWidget, private history::Target {
   void Replay(const std::function<void()>& put);
   // What the change made now comes from; the outermost handler's naming holds.
   [[nodiscard]] history::Origin OriginNow() const;
-  // Names the kind of the changes a handler makes, for as long as it runs.
+  // Names the kind of the changes a handler makes, for as long as it runs
+  // (defined in Unit1_ChangeKind.h for the files whose handlers name one).
   class ChangeKind;
 
-  bool Guard(const std::function<void()>& handler);
-  // A slot that runs a member function (of any result; the slot takes its
-  // parameters) through Guard.
-  template <typename Result, typename... Args>
-  auto Guarded(Result (TForm1::*handler)(Args...));
+  // --- Help, the close question and the session's end (Unit1_Closing.cpp) ---
+  void Button3Click();
 
+  // --- The window's state and controls, shared by every area ---
   widgets::Dialogs& dialogs_;
   scheme::ElementList elements_;
   std::size_t currentShape_ = scheme::kKether;

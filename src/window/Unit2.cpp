@@ -11,7 +11,13 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   setFont(widgets::WindowFont(11));
   move(26, 44);
   resize(212, 271);
+}
 
+QPlainTextEdit* TForm2::Memo() {
+  if (Memo1 != nullptr) return Memo1;
+  // Made, like the windows, with their font as the default, so that the
+  // memo's first layout loads no other font.
+  const widgets::WindowFontAsDefault windowFont(11);
   Memo1 = new QPlainTextEdit(this);
   Memo1->setObjectName(QStringLiteral("Memo1"));
   Memo1->setReadOnly(true);
@@ -26,6 +32,13 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent, Qt::Window) {
   Memo1->document()->setDocumentMargin(1);
   Memo1->setPlainText(HelpLines().join(QLatin1Char('\n')));
   Memo1->setGeometry(rect());
+  return Memo1;
+}
+
+void TForm2::setVisible(bool visible) {
+  // Before the window shows, so that the memo is polished and shown with it.
+  if (visible) Memo();
+  QWidget::setVisible(visible);
 }
 
 QStringList TForm2::HelpLines() {
@@ -62,5 +75,5 @@ QStringList TForm2::HelpLines() {
 
 void TForm2::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  Memo1->setGeometry(rect());
+  if (Memo1 != nullptr) Memo1->setGeometry(rect());
 }

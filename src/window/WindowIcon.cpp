@@ -1,12 +1,13 @@
 #include "WindowIcon.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEvent>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include "WindowIconPixels.h"
 
 namespace {
 
@@ -31,15 +32,14 @@ class AfterFirstPaint : public QObject {
 }  // namespace
 
 QIcon WindowIcon() {
-  // Each size is read as PNG straight away: letting the reader guess the
-  // format would load every image plugin at start-up.
+  // The pixels are those of the PNG files, converted when the program was
+  // built: decoding them here cost more than the rest of setting the icon.
   QIcon icon;
-  const QDir sizes(QStringLiteral(":/icons"));
-  for (const QString& size : sizes.entryList(QDir::Dirs)) {
-    QImageReader reader(sizes.filePath(size + QStringLiteral("/apps/velorin.png")), "png");
-    reader.setAutoDetectImageFormat(false);
-    const QPixmap pixmap = QPixmap::fromImageReader(&reader);
-    if (!pixmap.isNull()) icon.addPixmap(pixmap);
+  for (const WindowIconImage& size : WindowIconImages()) {
+    const QImage image(reinterpret_cast<const uchar*>(size.pixels), size.side, size.side,
+                       size.side * qsizetype{sizeof(std::uint32_t)},
+                       QImage::Format_ARGB32_Premultiplied);
+    icon.addPixmap(QPixmap::fromImage(image));
   }
   return icon;
 }

@@ -147,6 +147,7 @@ def main():
          "--width=%d" % WIDTH, "--height=%d" % HEIGHT, "--socket=" + socket],
         env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     program = None
+    errors = None
     try:
         deadline = time.monotonic() + PATIENCE
         while not os.path.exists(os.path.join(runtime, socket)):
@@ -182,16 +183,22 @@ def main():
         _, _, before = screen.pixels()
         # The help window is 212 x 271 pixels. The button only opens it, so a
         # click lost while the machine is busy is simply made again.
+        seen = []
+
         def help_window():
             screen.click(origin[0] + HINTS_BUTTON[0], origin[1] + HINTS_BUTTON[1])
-            for _ in range(20):
+            for _ in range(40):
                 count, bounds = screen.changes_since(before)
+                seen[:] = [count, bounds]
                 if count > 200 * 250:
                     return bounds
                 time.sleep(0.25)
             return None
 
-        left, top, right, bottom = wait_for(help_window, "the help window")
+        try:
+            left, top, right, bottom = wait_for(help_window, "the help window")
+        except SystemExit as failure:
+            raise SystemExit("%s (the last change seen: %r)" % (failure.code, seen))
         if screen.at(*kether) != KETHER or screen.at(*chokmah) != CHOKMAH:
             # The compositor put it over the figures: move it beside the main
             # window by its title bar, as a user would.
@@ -212,6 +219,16 @@ def main():
         if b"grabbing the mouse" in complaints:
             raise SystemExit("FAIL: the program asked for a pointer grab: " + complaints.decode())
         print("PASS: the drop recoloured Kether with the help window open")
+    except SystemExit as failure:
+        # A failure says what the program itself said, and whether it still ran.
+        if program is None or not str(failure.code).startswith("FAIL"):
+            raise
+        errors.seek(0)
+        said = errors.read()[-3000:].decode(errors="replace")
+        ended = program.poll()
+        state = "still ran" if ended is None else "had ended with status %d" % ended
+        raise SystemExit("%s\n(the program %s; its standard error ends with:)\n%s"
+                         % (failure.code, state, said))
     finally:
         if program is not None:
             program.terminate()

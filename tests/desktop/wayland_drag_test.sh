@@ -21,5 +21,15 @@ if [ -z "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null
   exit 77
 fi
 unset WAYLAND_DISPLAY
-exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
-  $python "$here/wayland_drag_test.py" "$@"
+# Now and then the first input injected into a freshly started compositor is
+# lost on the way (no pixel of the window changes): each run starts weston
+# anew, and the test fails only when three runs in a row fail.
+status=0
+for run in 1 2 3; do
+  status=0
+  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
+    $python "$here/wayland_drag_test.py" "$@" || status=$?
+  [ "$status" -eq 1 ] || exit "$status"
+  echo "(run $run of 3 failed)"
+done
+exit "$status"

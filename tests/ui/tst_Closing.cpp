@@ -132,8 +132,10 @@ void ClosingTest::helpWindowIsOneAndKeepsItsPlace() {
 
 void ClosingTest::helpText() {
   TForm2 help;
-  const auto* memo = help.findChild<QPlainTextEdit*>("Memo1");
+  // Not shown yet: the memo is made on demand, with its text.
+  const auto* memo = help.Memo();
   QVERIFY(memo != nullptr);
+  QCOMPARE(help.findChild<QPlainTextEdit*>("Memo1"), memo);
   QVERIFY(memo->isReadOnly());
   const QString expected = QStringLiteral(
       "Velorin version 1.0\n\nHints:\n\nLoad King Scale.ini for an example.\n\n"
@@ -167,6 +169,8 @@ void ClosingTest::helpMemoFollowsWindowSize() {
   QVERIFY(QTest::qWaitForWindowExposed(&help));
   help.resize(size);
   auto* memo = help.findChild<QPlainTextEdit*>("Memo1");
+  QVERIFY(memo != nullptr);
+  QVERIFY(memo->isVisible());  // made as the window showed, and shown with it
   QCOMPARE(memo->geometry(), QRect(QPoint(), size));
   const int room = memo->viewport()->width();
   bool broken = false;

@@ -34,7 +34,8 @@ class MainWindowTest : public QObject {
   void hintRefreshesOnPointerMoves();
   void equalLongHintsDoNotRefill();
   void hintShowsSelectedElementNotControl();
-  void windowIconHasTheSmallSizes();
+  void windowIconShowsTheIconFiles_data();
+  void windowIconShowsTheIconFiles();
   void windowIconIsSetOnceTheWindowHasPainted();
 };
 
@@ -197,9 +198,22 @@ void MainWindowTest::hintShowsSelectedElementNotControl() {
 }
 
 
-void MainWindowTest::windowIconHasTheSmallSizes() {
-  const QList<QSize> sizes = WindowIcon().availableSizes();
-  for (const int side : {16, 24, 32, 48, 64}) QVERIFY(sizes.contains(QSize(side, side)));
+// The icon is built into the program as pixels; each size must show exactly
+// what its PNG file shows as a pixmap, and be there in its own size (a missing
+// one would be scaled from another and differ).
+void MainWindowTest::windowIconShowsTheIconFiles_data() {
+  QTest::addColumn<int>("side");
+  for (const int side : {16, 24, 32, 48, 64}) QTest::newRow(qPrintable(QString::number(side))) << side;
+}
+
+void MainWindowTest::windowIconShowsTheIconFiles() {
+  QFETCH(int, side);
+  const QIcon icon = WindowIcon();
+  QVERIFY(icon.availableSizes().contains(QSize(side, side)));
+  const QString file = QStringLiteral(VELORIN_ICONS "/%1x%1/apps/velorin.png").arg(side);
+  const QImage png(file, "png");
+  QVERIFY2(!png.isNull(), qPrintable(file));
+  QCOMPARE(icon.pixmap(QSize(side, side)).toImage(), QPixmap::fromImage(png).toImage());
 }
 
 void MainWindowTest::windowIconIsSetOnceTheWindowHasPainted() {
