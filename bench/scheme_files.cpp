@@ -295,7 +295,9 @@ std::string ThreeByteName(std::size_t i) {
 const Crafted kCrafted[] = {
     {"TinyLines", [](std::size_t) { return std::string("a\n"); }, "[Colors]\n"},
     {"ThreeByteNames", [](std::size_t i) { return ThreeByteName(i) + "\n"; }, "[Colors]\n"},
+    {"TwoTinyNamesInTurn", [](std::size_t i) { return std::string(i % 2 ? "a\n" : "b\n"); }, "[Colors]\n"},
     {"TinySections", [](std::size_t) { return std::string("[a]\n"); }, ""},
+    {"ThreeByteSections", [](std::size_t i) { return "[" + ThreeByteName(i) + "]\n"; }, ""},
     {"EmptyKeys", [](std::size_t) { return std::string("=\n"); }, "[Colors]\n"},
     {"Utf8MarkTinyLines", [](std::size_t) { return std::string("a\n"); }, "\xEF\xBB\xBF[Colors]\n"},
 };

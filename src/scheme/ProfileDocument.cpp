@@ -42,6 +42,84 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
+// Whether the bytes at pos repeat the line from begin to following (its
+// breaks included) and its run of breaks ends there too.
+bool RepeatsLine(std::string_view text, std::size_t begin, std::size_t following, std::size_t pos) {
+  const std::size_t size = following - begin;
+  if (size > text.size() - pos) return false;
+  if (pos + size < text.size() && IsBreak(text[pos + size])) return false;
+  const char* const a = text.data() + begin;
+  const char* const b = text.data() + pos;
+  if (size <= 8 && pos + 8 <= text.size()) {
+    // Both within the text: the line before ends where this one starts.
+    const std::uint64_t mask = size == 8 ? ~std::uint64_t{0} : (std::uint64_t{1} << (8 * size)) - 1;
+    return ((detail::LoadWord(a) ^ detail::LoadWord(b)) & mask) == 0;
+  }
+  return std::memcmp(a, b, size) == 0;
+}
+
+// Short lines seen so far in a large section, by their bytes: a file can be
+// made of a few short lines over and over in any order, and a copy of an
+// earlier line, breaks and all, is read as that line was and adds nothing to
+// the index. Lines of at most 7 bytes with their breaks, each in one slot by
+// its hash; a line that loses its slot is only read again.
+class SeenLines {
+ public:
+  struct Short {
+    std::uint64_t key = 0;  // 0: no short line
+    std::size_t next = 0;   // after its own break, from its start
+    std::size_t size = 0;   // with its breaks
+  };
+
+  // The line at pos, when it and its run of breaks end within 7 bytes.
+  static Short At(std::string_view text, std::size_t pos) {
+    if (pos + 8 > text.size()) return {};
+    const std::uint64_t word = detail::LoadWord(text.data() + pos);
+    const std::uint64_t breaks = Exactly(word, '\n') | Exactly(word, '\r');
+    if (breaks == 0) return {};
+    const auto at = static_cast<unsigned>(std::countr_zero(breaks)) / 8;
+    const std::uint64_t after = ~breaks & detail::kHighs & (~std::uint64_t{0} << (8 * at));
+    if (after == 0) return {};
+    const auto size = static_cast<unsigned>(std::countr_zero(after)) / 8;
+    const bool crlf = text[pos + at] == '\r' && text[pos + at + 1] == '\n';
+    return {(word & ((std::uint64_t{1} << (8 * size)) - 1)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u),
+            size};
+  }
+
+  [[nodiscard]] bool Active() const { return !slots_.empty(); }
+  // Whether the line was seen, and then whether it is no blank line.
+  [[nodiscard]] std::optional<bool> Seen(const Short& line) const {
+    const std::uint64_t slot = slots_[Slot(line.key)];
+    if ((slot & ~kNonBlank) != line.key) return std::nullopt;
+    return (slot & kNonBlank) != 0;
+  }
+  void Remember(const Short& line, bool nonBlank) { slots_[Slot(line.key)] = line.key | (nonBlank ? kNonBlank : 0); }
+
+  void Start(std::size_t textBytes) {
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
+    slots_.clear();
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+  }
+
+ private:
+  static constexpr std::size_t kFrom = std::size_t{4} << 20;
+  static constexpr unsigned kSlotBits = 12;
+  static constexpr std::uint64_t kNonBlank = std::uint64_t{16} << 56;
+
+  // The high bit of each byte that is c, and of no other.
+  static constexpr std::uint64_t Exactly(std::uint64_t word, unsigned char c) {
+    const std::uint64_t x = word ^ (detail::kOnes * c);
+    return ~(((x & ~detail::kHighs) + ~detail::kHighs) | x) & detail::kHighs;
+  }
+  [[nodiscard]] std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>(((key ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+
+  std::vector<std::uint64_t> slots_;
+  std::uint64_t seed_ = 0;
+};
+
 // Names seen so far, for a file large enough to be made of many lines of
 // one name: such a line that no lookup can ever find first is left out of the
 // index. Only short names are remembered (a long name makes a line long, and
@@ -58,13 +136,16 @@ class SeenNames {
   bool Repeats(std::string_view name, bool isKey) {
     if (slots_.empty() || name.size() > kLongest) return false;
     std::uint64_t word = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-      word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
+    if (name.data() + 8 <= end_) {
+      // The name's bytes and those after it in one load; those after are masked off.
+      word = detail::FoldWord(detail::LoadWord(name.data()) & ((std::uint64_t{1} << (8 * name.size())) - 1));
+    } else {
+      for (std::size_t i = 0; i < name.size(); ++i) {
+        word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
+      }
     }
     word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
-    // Seeded, so that no file can be made of names that all take one slot.
-    static const std::uint64_t seed = std::random_device{}() | 1;
-    const std::uint64_t mixed = (word ^ seed) * 0x9E3779B97F4A7C15ull;
+    const std::uint64_t mixed = (word ^ seed_) * 0x9E3779B97F4A7C15ull;
     std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
@@ -76,16 +157,23 @@ class SeenNames {
     return keySeen || !isKey;
   }
 
-  // Remembers names only for a text of at least this many bytes.
-  void Start(std::size_t textBytes) {
+  // Remembers names only for a text of at least this many bytes; every name
+  // lies within it.
+  void Start(std::string_view text) {
     slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+    end_ = text.data() + text.size();
+    // Seeded, so that no file can be made of names that all take one slot.
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
+    if (text.size() >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
   static constexpr unsigned kSlotBits = 15;
   std::vector<std::uint64_t> slots_;
+  const char* end_ = nullptr;
+  std::uint64_t seed_ = 0;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
@@ -97,17 +185,19 @@ class SeenNames {
 // comparisons, never a wrong answer.
 class NameIndex {
  public:
-  // lines(add) calls add(name, offset, isKey) for each line in file order.
-  // textBytes sizes the groups: about one per 64 bytes of text, at most
-  // 4,096, whose ends stay in a core's cache.
+  // lines(add) calls add(name, offset, isKey) for each line of the text in
+  // file order, each name a view into the text. The text's size sizes the
+  // groups: about one per 64 bytes, at most 4,096, whose ends stay in a
+  // core's cache.
   template <typename Lines>
-  void Build(std::size_t textBytes, Lines lines) {
+  void Build(std::string_view text, Lines lines) {
+    const std::size_t textBytes = text.size();
     bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
     const std::size_t groups = std::size_t{1} << bits_;
     heads_.assign(groups, kEnd);
     tails_.assign(groups, kEnd);
     SeenNames seen;
-    seen.Start(textBytes);
+    seen.Start(text);
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
       if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
     });
@@ -280,9 +370,18 @@ struct ProfileDocument::Impl {
   }
 
   void IndexHeaders() {
-    headers.Build(text.size(), [this](const auto& add) {
-      for (auto header = NextHeader(0); header; header = NextHeader(header->line.end)) {
+    headers.Build(text, [this](const auto& add) {
+      for (auto header = NextHeader(0); header;) {
         add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
+        // Copies of this header line right after it are headers of the same name.
+        const Line& line = header->line;
+        const std::size_t following = FollowingLine(text, line);
+        std::size_t end = line.end;
+        for (std::size_t pos = following; pos < text.size() && RepeatsLine(text, line.begin, following, pos);
+             pos += following - line.begin) {
+          end = pos + (line.end - line.begin);
+        }
+        header = NextHeader(end);
       }
     });
   }
@@ -356,19 +455,42 @@ struct ProfileDocument::Impl {
 
     SectionState state;
     const std::size_t first = FollowingLine(text, *header);
-    Line last = *header;  // the header counts as a non-blank line of its section
+    std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
     const auto next = NextHeader(first);
     const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
-    state.keys.Build(section.size() - first, [&](const auto& add) {
-      ForEachLine(section, first, [&](const Line& line, const ParsedLine& parsed) {
-        if (parsed.kind != LineKind::Blank) last = line;
-        if (parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly) {
-          add(parsed.name, line.begin, parsed.kind == LineKind::Key);
+    state.keys.Build(section.substr(first), [&](const auto& add) {
+      KeyLine line;
+      std::size_t begin = 0;
+      SeenLines seen;
+      seen.Start(section.size() - first);
+      for (std::size_t pos = first; pos < section.size();) {
+        // A copy of an earlier line, breaks and all, is read as that line was
+        // and adds nothing to the index: a later line of a name and kind is
+        // never found first.
+        if (pos != first && RepeatsLine(section, begin, line.following, pos)) {
+          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - begin);
+          pos += line.following - begin;
+          continue;
         }
-        return true;
-      });
+        SeenLines::Short shortLine;
+        if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
+          if (const auto nonBlank = seen.Seen(shortLine)) {
+            if (*nonBlank) insertAt = pos + shortLine.next;
+            pos += shortLine.size;
+            continue;
+          }
+        }
+        line = ScanKeyLine(section, pos);
+        begin = pos;
+        if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
+        if (line.kind != LineKind::Blank) {
+          insertAt = line.next;
+          if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);
+        }
+        pos = line.following;
+      }
     });
-    state.insertAt = last.next;
+    state.insertAt = insertAt;
     return &*sections.emplace(std::string(name), std::move(state)).first;
   }
 

@@ -7,6 +7,8 @@
 
 namespace scheme::profile {
 
+using namespace detail;
+
 std::string_view TrimLeft(std::string_view s) {
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
@@ -26,37 +28,6 @@ std::string_view CutAtNul(std::string_view s) {
 
 namespace {
 
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-
-// Eight bytes of text as a number whose lowest byte is the first of them.
-std::uint64_t LoadWord(const char* at) {
-  std::uint64_t word = 0;
-  std::memcpy(&word, at, sizeof word);
-  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-  return word;
-}
-
-// The high bit of each byte of the word that is c. Only the lowest one is
-// sure: a match can borrow a false one into a byte above it, never below.
-constexpr std::uint64_t BytesOf(std::uint64_t word, unsigned char c) {
-  const std::uint64_t x = word ^ (kOnes * c);
-  return (x - kOnes) & ~x & kHighs;
-}
-
-// The high bit of each byte of the word below n (at most 0x80); only the
-// lowest one is sure, as above.
-constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char n) {
-  return (word - kOnes * n) & ~word & kHighs;
-}
-
-// FoldCase on each of the eight bytes: "A" to "Z" gain 0x20, nothing else changes.
-constexpr std::uint64_t FoldWord(std::uint64_t word) {
-  const std::uint64_t low = word & ~kHighs;  // no carry between bytes below
-  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
-  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
-  return word | ((fromA & ~pastZ & ~word & kHighs) >> 2);
-}
 
 constexpr std::uint64_t Mix(std::uint64_t h) {
   h ^= h >> 30;
@@ -177,34 +148,6 @@ ParsedLine Parse(std::string_view text, const Line& line) {
   return ParseMarked(text, line, line.begin + s.size(),
                      eq == std::string_view::npos ? eq : line.begin + eq);
 }
-
-namespace {
-
-// The first byte from pos on that is below 0x0E (CR, LF and NUL are) or, with
-// kEquals, "="; the end of the text when there is none.
-template <bool kEquals>
-std::size_t NextStop(std::string_view text, std::size_t pos) {
-  for (; pos + 8 <= text.size(); pos += 8) {
-    const std::uint64_t word = LoadWord(text.data() + pos);
-    const std::uint64_t hits = BytesBelow(word, 0x0E) | (kEquals ? BytesOf(word, '=') : 0);
-    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
-  }
-  while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x0E && !(kEquals && text[pos] == '=')) ++pos;
-  return pos;
-}
-
-// The next stop that is CR, LF, NUL or (with kEquals) "=", past the rarer
-// control bytes.
-template <bool kEquals>
-std::size_t NextMark(std::string_view text, std::size_t pos) {
-  pos = NextStop<kEquals>(text, pos);
-  while (pos < text.size() && !IsBreak(text[pos]) && text[pos] != '\0' && !(kEquals && text[pos] == '=')) {
-    pos = NextStop<kEquals>(text, pos + 1);
-  }
-  return pos;
-}
-
-}  // namespace
 
 ScannedLine ScanLine(std::string_view text, std::size_t begin) {
   // The first "=", then the first NUL, which ends what the rules see, then

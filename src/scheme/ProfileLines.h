@@ -9,7 +9,9 @@
 #pragma once
 
 #include <cstddef>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -116,6 +118,109 @@ struct ScannedLine {
 // every line it reads: it looks at each byte once, eight at a time, where the
 // two of them state the rules plainly and search the line three times.
 [[nodiscard]] ScannedLine ScanLine(std::string_view text, std::size_t begin);
+
+namespace detail {
+
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+inline constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+
+// Eight bytes of text as a number whose lowest byte is the first of them.
+inline std::uint64_t LoadWord(const char* at) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, at, sizeof word);
+  if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+  return word;
+}
+
+// The high bit of each byte of the word that is c. Only the lowest one is
+// sure: a match can borrow a false one into a byte above it, never below.
+constexpr std::uint64_t BytesOf(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kOnes * c);
+  return (x - kOnes) & ~x & kHighs;
+}
+
+// The high bit of each byte of the word below n (at most 0x80); only the
+// lowest one is sure, as above.
+constexpr std::uint64_t BytesBelow(std::uint64_t word, unsigned char n) {
+  return (word - kOnes * n) & ~word & kHighs;
+}
+
+// FoldCase on each of the eight bytes: "A" to "Z" gain 0x20, nothing else changes.
+constexpr std::uint64_t FoldWord(std::uint64_t word) {
+  const std::uint64_t low = word & ~kHighs;  // no carry between bytes below
+  const std::uint64_t fromA = low + kOnes * (0x80 - 'A');
+  const std::uint64_t pastZ = low + kOnes * (0x80 - 'Z' - 1);
+  return word | ((fromA & ~pastZ & ~word & kHighs) >> 2);
+}
+
+// The first byte from pos on that is below 0x0E (CR, LF and NUL are) or, with
+// kEquals, "="; the end of the text when there is none.
+template <bool kEquals>
+std::size_t NextStop(std::string_view text, std::size_t pos) {
+  for (; pos + 8 <= text.size(); pos += 8) {
+    const std::uint64_t word = LoadWord(text.data() + pos);
+    const std::uint64_t hits = BytesBelow(word, 0x0E) | (kEquals ? BytesOf(word, '=') : 0);
+    if (hits != 0) return pos + static_cast<std::size_t>(std::countr_zero(hits)) / 8;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) >= 0x0E && !(kEquals && text[pos] == '=')) ++pos;
+  return pos;
+}
+
+// The next stop that is CR, LF, NUL or (with kEquals) "=", past the rarer
+// control bytes.
+template <bool kEquals>
+std::size_t NextMark(std::string_view text, std::size_t pos) {
+  pos = NextStop<kEquals>(text, pos);
+  while (pos < text.size() && !IsBreak(text[pos]) && text[pos] != '\0' && !(kEquals && text[pos] == '=')) {
+    pos = NextStop<kEquals>(text, pos + 1);
+  }
+  return pos;
+}
+
+inline bool IsBlankInLine(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
+
+}  // namespace detail
+
+// A line of a section's body as its key index needs it: what ScanLine makes
+// of it, without the value, in a form the compiler can keep inline for the
+// millions of tiny lines a file can be made of. A line with a NUL, or whose
+// first byte is "[", is read by ScanLine itself.
+struct KeyLine {
+  LineKind kind = LineKind::Blank;
+  std::string_view name;
+  std::size_t next = 0;       // after its own break
+  std::size_t following = 0;  // where the line after it starts
+};
+
+inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  std::size_t first = begin;
+  while (first < size && IsBlankInLine(p[first])) ++first;
+  KeyLine out;
+  std::size_t cut = NextMark<true>(text, first);
+  std::size_t end = cut;
+  if (cut < size && p[cut] == '=') {
+    end = NextMark<false>(text, cut + 1);
+    out.kind = LineKind::Key;
+  } else {
+    out.kind = first == cut ? LineKind::Blank : LineKind::NameOnly;
+  }
+  if ((end < size && p[end] == '\0') || (first < cut && p[first] == '[')) {
+    const ScannedLine scanned = ScanLine(text, begin);
+    out.kind = scanned.parsed.kind;
+    out.name = scanned.parsed.name;
+    end = scanned.line.end;
+  } else if (out.kind != LineKind::Blank) {
+    while (cut > first && IsBlank(p[cut - 1])) --cut;
+    out.name = text.substr(first, cut - first);
+  }
+  out.next = end < size ? end + (p[end] == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1) : end;
+  out.following = out.next;
+  while (out.following < size && IsBreak(p[out.following])) ++out.following;
+  return out;
+}
 
 // The reader's loop: visit(line, parsed) for each line from begin on, until
 // it returns false or the text ends.

@@ -1,4 +1,4 @@
-// The line rules' two ways of reading a line must agree byte for byte, and the
+// The line rules' ways of reading a line must agree byte for byte, and the
 // name hash must fold exactly the letters the names compare without.
 #include "scheme/ProfileLines.h"
 
@@ -57,6 +57,13 @@ void ExpectSameReading(std::string_view text, std::size_t begin) {
   EXPECT_EQ(scanned.parsed.value.data(), parsed.value.data());
   EXPECT_EQ(scanned.parsed.value.size(), parsed.value.size());
   EXPECT_EQ(scanned.parsed.nameEnd, parsed.nameEnd);
+  // The key index's own reading of the line: the same kind, name and breaks.
+  const KeyLine key = ScanKeyLine(text, begin);
+  EXPECT_EQ(key.kind, parsed.kind);
+  EXPECT_EQ(key.name.data(), parsed.name.data());
+  EXPECT_EQ(key.name.size(), parsed.name.size());
+  EXPECT_EQ(key.next, line.next);
+  EXPECT_EQ(key.following, FollowingLine(text, line));
 }
 
 class ScanLineAgrees : public testing::TestWithParam<TextCase> {};

@@ -143,6 +143,17 @@ const std::vector<ReadCase> kReads = {
     {"Utf16StrayLastByteIsNoText", Utf16(u"[S]\r\nk=v", true) + "A", "S", "k", "d", "v"},
     {"Utf16SectionIgnoresAsciiCase", Utf16(u"[colors]\r\nKether=1", false), "COLORS", "kether", "d",
      "1"},
+    // Runs of one line, whose copies a reader may pass over without reading
+    // them, ending in longer or other breaks, or at the end without a break.
+    {"KeyAfterRunOfNameOnlyLines", "[S]\na\na\na\n\na\r\nk=v\n", "S", "k", "d", "v"},
+    {"KeyAfterRunEndingInLongerBreaks", "[S]\nx=1\nx=1\n\r\nk=v\n", "S", "k", "d", "v"},
+    {"FirstOfRunOfKeysWins", "[S]\nk=1\nk=1\nk=1\nk=2\n", "S", "k", "d", "1"},
+    {"KeyAfterRunOfEmptyKeys", "[S]\n=\n=\n=\nk=v", "S", "k", "d", "v"},
+    {"RunOfLongLinesThenKey", "[S]\n" + std::string(20, 'n') + "\n" + std::string(20, 'n') + "\nk=v\n", "S",
+     "k", "d", "v"},
+    {"RunOfHeadersKeepsTheFirstEmpty", "[A]\n[A]\n[A]\nk=1\n", "A", "k", "d", "d"},
+    {"SectionAfterRunOfHeaders", "[A]\n[A]\n[A]\n\n[B]\nk=1\n", "B", "k", "d", "1"},
+    {"HeaderAfterRunWithOtherBreaks", "[A]\r\n[A]\r\n[A]\r\r\n[B]\nk=1\n[a]\n", "B", "k", "d", "1"},
 };
 
 class ReadRule : public testing::TestWithParam<ReadCase> {};
@@ -291,6 +302,13 @@ const std::vector<WriteCase> kWrites = {
     {"NameOnlyLineTakesAnEmptyValue", "[S]\r\nk\r\n", {{"S", "k", ""}}, "[S]\r\nk=\r\n"},
     {"Utf8NameOnlyLineWrittenInUtf8", kBom8 + "[S]\r\nk\r\n", {{"S", "k", "\xC4"}},
      kBom8 + "[S]\r\nk=\xC3\x84\r\n"},
+    {"NewKeyAfterRunOfKeys", "[A]\r\na=1\r\na=1\r\na=1\r\n\r\n[B]\r\n", {{"A", "k", "v"}},
+     "[A]\r\na=1\r\na=1\r\na=1\r\nk=v\r\n\r\n[B]\r\n"},
+    {"NewKeyAfterRunRightBeforeNextHeader", "[A]\na=1\na=1\na=1\n[B]\n", {{"A", "k", "v"}},
+     "[A]\na=1\na=1\na=1\nk=v\n[B]\n"},
+    {"NewKeyAfterRunEndingWithoutBreak", "[A]\na\na\na", {{"A", "k", "v"}}, "[A]\na\na\na\nk=v\n"},
+    {"NameOnlyLineOfRunBecomesTheKey", "[A]\nk\nk\nk\n", {{"A", "k", "v"}}, "[A]\nk=v\nk\nk\n"},
+    {"NewKeyInFirstOfRunOfHeaders", "[A]\n[A]\n[A]\n", {{"A", "k", "v"}}, "[A]\nk=v\n[A]\n[A]\n"},
     {"Utf16NameOnlyLineWrittenInUtf16", Utf16(u"[S]\r\n\u00C4k\r\nj=1", false), {{"S", "\xC4K", "\x80"}},
      Utf16(u"[S]\r\n\u00C4k=\u20AC\r\nj=1", false)},
 };
@@ -436,6 +454,64 @@ INSTANTIATE_TEST_SUITE_P(Profile, NameOnlyFixture, testing::ValuesIn(kSchemeOver
 TEST(NameOnlyFixtureBytes, OnlyTheLinesOfWrittenKeysChange) {
   EXPECT_EQ(SaveOverNameOnlyLines(), ReadBytes(kFixtures + "/name-only-lines-saved.ini"));
 }
+
+// ---- Large sections of a few short lines -----------------------------------------
+
+// A section of some megabytes made of a few short lines in turn, which a
+// reader may pass over as copies of lines it has read, then lines of their own.
+struct ShortLinesCase {
+  const char* name;
+  std::vector<std::string> inTurn;
+  std::string after;  // the section's last lines, then [T]
+  std::vector<std::pair<std::string, std::string>> reads;  // key in [S], value ("d": missing)
+  Write write;
+  std::function<std::string(const std::string&)> expected;  // the bytes after the write
+};
+void PrintTo(const ShortLinesCase& c, std::ostream* os) { *os << c.name; }
+
+std::string InsertedAt(const std::string& file, std::size_t at, std::string_view line) {
+  return file.substr(0, at) + std::string(line) + file.substr(at);
+}
+
+const std::vector<ShortLinesCase> kShortLines = {
+    {"KeysAfterLinesInTurn",
+     {"a\n", "b=1\n", "\n", "c\r\n"},
+     "x=2\na\nb=1\n\r\n\r\n",
+     {{"b", "1"}, {"x", "2"}, {"a", "d"}, {"c", "d"}},
+     {"S", "n", "v"},
+     [](const std::string& f) { return InsertedAt(f, f.find("\r\n\r\n[T]"), "n=v\r\n"); }},
+    {"CopiesEndTheSection",
+     {"k\n", "=\n"},
+     "",
+     {{"k", "d"}, {"", ""}},
+     {"S", "k", "v"},
+     [](const std::string& f) { return "[S]\nk=v\n" + f.substr(std::string_view("[S]\nk\n").size()); }},
+    {"BlankCopiesAfterTheLastKey",
+     {"q=1\n", " \n", "\t\n"},
+     " \n \n",
+     {{"q", "1"}},
+     {"S", "n", "v"},
+     [](const std::string& f) { return InsertedAt(f, f.rfind("q=1\n") + 4, "n=v\n"); }},
+};
+
+class LargeSectionOfShortLines : public testing::TestWithParam<ShortLinesCase> {};
+
+TEST_P(LargeSectionOfShortLines, ReadsAndWritesAsEveryLineWereRead) {
+  const ShortLinesCase& c = GetParam();
+  std::string file = "[S]\n";
+  while (file.size() < (std::size_t{5} << 20)) {
+    for (const std::string& line : c.inTurn) file += line;
+  }
+  file += c.after + "[T]\nt=1\n";
+  ProfileDocument document(file);
+  for (const auto& [key, value] : c.reads) EXPECT_EQ(document.ReadString("S", key, "d"), value) << key;
+  EXPECT_EQ(document.ReadString("T", "t", "d"), "1");
+  EXPECT_TRUE(document.WriteString(c.write.section, c.write.key, c.write.value));
+  EXPECT_TRUE(document.Bytes() == c.expected(file)) << "the write went elsewhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, LargeSectionOfShortLines, testing::ValuesIn(kShortLines),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ProfileDocument, UntouchedDocumentGivesBackItsBytes) {
   const std::string bytes = kBusyFile + "\0\xFF\x80 tail"s;
