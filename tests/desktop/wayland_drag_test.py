@@ -18,7 +18,7 @@ from Xlib import X, display
 from Xlib.ext import xtest
 
 SKIP = 77
-NO_INPUT = 3  # the harness could not deliver input; the wrapper tries again
+NO_INPUT = 3  # no input reached the compositor; the wrapper tries again
 PATIENCE = 30.0  # seconds; every wait ends as soon as its condition holds
 WIDTH, HEIGHT = 1280, 1024
 # Colours of no other element, nor of anything else on the screen.

@@ -23,14 +23,14 @@ fi
 unset WAYLAND_DISPLAY
 # Now and then injected input never reaches a freshly started compositor
 # (not a pixel of the window changes): the script then exits 3, and each
-# try starts weston anew. Three such tries in a row skip, saying so; any
-# other failure fails at once.
-for run in 1 2 3; do
+# try starts weston anew. Five such tries in a row fail, as does any other
+# failure at once: the test never skips where its tools are installed.
+for run in 1 2 3 4 5; do
   status=0
   xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" \
     $python "$here/wayland_drag_test.py" "$@" || status=$?
   [ "$status" -eq 3 ] || exit "$status"
-  echo "(try $run of 3: the compositor took no input)"
+  echo "(try $run of 5: the compositor took no input)"
 done
-echo "SKIP: the compositor took no injected input in three tries"
-exit 77
+echo "FAIL: the compositor took no injected input in five tries"
+exit 1
