@@ -67,6 +67,8 @@ TForm1::TForm1(widgets::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent), dialogs_(dialogs), elements_(scheme::DefaultElements()) {
   history_ = new QUndoStack(this);
   history_->setUndoLimit(kUndoLimit);
+  // Before any control exists: a new application style repolishes every widget.
+  widgets::UseToolTipTiming();
   CreateControls();
   FormCreate();
 }
@@ -339,7 +341,6 @@ void TForm1::NameForAssistiveTechnology() {
 }
 
 void TForm1::FormCreate() {
-  widgets::UseToolTipTiming();
   hints_ = std::make_unique<widgets::HintTracker>();
   // Any change of the application's hint refreshes the display with the
   // selected element's hint; the hint that changed is deliberately not shown.
