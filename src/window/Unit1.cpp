@@ -29,6 +29,7 @@
 #include "widgets/ErrorBox.h"
 #include "widgets/HexBox.h"
 #include "widgets/HintTracker.h"
+#include "widgets/LabelSize.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Panel.h"
 #include "widgets/ReadOnlyColors.h"
@@ -202,7 +203,8 @@ void TForm1::CreateColorRows() {
     row.label = new QLabel(QString::fromLatin1(row.caption), Panel4);
     row.label->setObjectName(QStringLiteral("Label") + n);
     row.label->move(80, row.top + 4);
-    row.label->adjustSize();
+    row.label->setTextFormat(Qt::PlainText);
+    widgets::FitToText(row.label);
   }
 }
 
