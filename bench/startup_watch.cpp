@@ -3,6 +3,7 @@
 // reaches the screen, and reads the program's memory once it has gone idle.
 //
 //   startup_watch [--quiet-ms N] [--timeout-ms N] -- program [args...]
+//   startup_watch --park-pointer
 //
 // Prints one line:
 //   map_ms=<exec to first top-level map> paint_ms=<exec to last paint>
@@ -19,6 +20,13 @@
 // The times are the watcher's monotonic clock when it reads each event, a few
 // microseconds after the server sends it; the program's own clock plays no
 // part. The program is ended with SIGTERM once measured.
+//
+// The pointer is first parked in the screen's bottom-right corner, outside
+// any window a program under test shows: where it rests decides whether a
+// program is timed loading a text cursor for the box under it, and a new X
+// server puts it in the middle of the screen, over a centred window but not
+// over one at the top left. --park-pointer only parks it and exits (it stays
+// there when the server runs with -noreset).
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <signal.h>
@@ -63,8 +71,17 @@ long StatusKb(pid_t pid, const char* field) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: startup_watch [--quiet-ms N] [--timeout-ms N] -- program [args...]\n");
+  std::fprintf(stderr,
+               "usage: startup_watch [--quiet-ms N] [--timeout-ms N] -- program [args...]\n"
+               "       startup_watch --park-pointer\n");
   return 2;
+}
+
+void ParkPointer(Display* display) {
+  const int screen = DefaultScreen(display);
+  XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0,
+               DisplayWidth(display, screen) - 1, DisplayHeight(display, screen) - 1);
+  XSync(display, False);
 }
 
 }  // namespace
@@ -73,8 +90,13 @@ int main(int argc, char** argv) {
   long quietMs = 300;
   long timeoutMs = 20000;
   int first = 1;
+  bool parkOnly = false;
   for (; first < argc; ++first) {
     const std::string arg = argv[first];
+    if (arg == "--park-pointer" && argc == 2) {
+      parkOnly = true;
+      break;
+    }
     if (arg == "--") {
       ++first;
       break;
@@ -93,6 +115,11 @@ int main(int argc, char** argv) {
   if (display == nullptr) {
     std::fprintf(stderr, "startup_watch: cannot open the display\n");
     return 1;
+  }
+  ParkPointer(display);
+  if (parkOnly) {
+    XCloseDisplay(display);
+    return 0;
   }
   int damageEvent = 0;
   int damageError = 0;
