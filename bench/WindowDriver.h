@@ -18,6 +18,7 @@
 #include "scheme/TreeElement.h"
 #include "widgets/Dialogs.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/RasterThreads.h"
 #include "widgets/TreeDiagram.h"
 
 namespace bench {
@@ -115,6 +116,7 @@ inline int RunWindowBenchmarks(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   previousHandler = qInstallMessageHandler(QuietGrabWarnings);
   QApplication app(argc, argv);
+  widgets::KeepRasterThreadsFew();  // as the program does
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

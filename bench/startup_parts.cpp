@@ -20,6 +20,7 @@
 #include "WindowIcon.h"
 #include "Unit2.h"
 #include "widgets/Dialogs.h"
+#include "widgets/RasterThreads.h"
 #include "widgets/WindowFont.h"
 
 namespace {
@@ -85,6 +86,7 @@ int main(int argc, char* argv[]) {
 
   if (AnswersWithText(argc, argv)) return 0;
   QApplication app(argc, argv);
+  widgets::KeepRasterThreadsFew();
   steps.Done("QApplication");
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());
   if (command.action != CommandLine::Action::Run) return 1;

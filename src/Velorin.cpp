@@ -14,6 +14,7 @@
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
+#include "widgets/RasterThreads.h"
 #include "widgets/WindowFont.h"
 
 namespace {
@@ -46,6 +47,7 @@ int main(int argc, char* argv[]) {
   }
   QApplication app(argc, argv);
   NameTheApplication();
+  widgets::KeepRasterThreadsFew();
   QApplication::setDesktopFileName(QStringLiteral("velorin"));
 
   // From argv itself, which QApplication has rid of its own options, so that
