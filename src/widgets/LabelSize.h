@@ -6,8 +6,8 @@ class QLabel;
 namespace widgets {
 
 // Gives a label the size QWidget::adjustSize() would give it, measured once:
-// a QLabel lays its text out three times to find its size hints, which costs
-// more at start-up than the labels' first paint. Labels that are not one
+// for its size hints a QLabel lays its text out three times, where for one
+// line of plain text one layout gives the same size. Labels that are not one
 // non-empty line of plain text without frame, margin or indent take
 // adjustSize() itself.
 void FitToText(QLabel* label);
