@@ -132,21 +132,11 @@ class SeenNames {
   // Whether a line of this name and kind adds nothing to what the lines
   // before it gave: a later line of a name is never found first, except a
   // key after a line without "=", which a lookup of keys alone still needs.
-  // Cheaper than the name's hash, which only a line that counts then needs.
-  bool Repeats(std::string_view name, bool isKey) {
-    if (slots_.empty() || name.size() > kLongest) return false;
-    std::uint64_t word = 0;
-    if (name.data() + 8 <= end_) {
-      // The name's bytes and those after it in one load; those after are masked off.
-      word = detail::FoldWord(detail::LoadWord(name.data()) & ((std::uint64_t{1} << (8 * name.size())) - 1));
-    } else {
-      for (std::size_t i = 0; i < name.size(); ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
-      }
-    }
-    word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
-    const std::uint64_t mixed = (word ^ seed_) * 0x9E3779B97F4A7C15ull;
-    std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
+  // The name comes folded in the low bytes of a word, with its hash.
+  bool Repeats(std::uint64_t folded, std::size_t size, std::uint64_t hash, bool isKey) {
+    if (slots_.empty()) return false;
+    const std::uint64_t word = folded | std::uint64_t{size | 8} << 56;  // 8: in use; 16: a key was seen
+    std::uint64_t& slot = slots_[hash & ((std::size_t{1} << kSlotBits) - 1)];
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
       slot = word | (isKey ? kKeySeen : 0);
@@ -157,49 +147,52 @@ class SeenNames {
     return keySeen || !isKey;
   }
 
-  // Remembers names only for a text of at least this many bytes; every name
-  // lies within it.
-  void Start(std::string_view text) {
+  // Remembers names only for a text of at least this many bytes.
+  void Start(std::size_t textBytes) {
     slots_.clear();
-    end_ = text.data() + text.size();
-    // Seeded, so that no file can be made of names that all take one slot.
-    static const std::uint64_t seed = std::random_device{}() | 1;
-    seed_ = seed;
-    if (text.size() >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
   static constexpr unsigned kSlotBits = 15;
   std::vector<std::uint64_t> slots_;
-  const char* end_ = nullptr;
-  std::uint64_t seed_ = 0;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
 // the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
-// of hash and in file order within a group. Each group is a chain of small
-// chunks in a deque, whose chunks never move, so that the index is built in
-// one pass, is never sorted, and takes little more than its entries. The
-// caller compares the names itself, so a group shared with other names costs
-// comparisons, never a wrong answer.
+// of hash and in file order within a group. Each group is a chain of chunks
+// of one cache line, taken from blocks that never move, so that the index is
+// built in one pass, is never sorted, and takes little more than its entries.
+// The caller compares the names itself, so a group shared with other names
+// costs comparisons, never a wrong answer.
 class NameIndex {
  public:
   // lines(add) calls add(name, offset, isKey) for each line of the text in
   // file order, each name a view into the text. The text's size sizes the
-  // groups: about one per 64 bytes, at most 4,096, whose ends stay in a
-  // core's cache.
+  // groups: about one per 64 bytes, at most 4,096, whose last chunks stay in
+  // a core's cache.
   template <typename Lines>
   void Build(std::string_view text, Lines lines) {
-    const std::size_t textBytes = text.size();
-    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
+    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(text.size() / 64)));
     const std::size_t groups = std::size_t{1} << bits_;
-    heads_.assign(groups, kEnd);
-    tails_.assign(groups, kEnd);
+    heads_.assign(groups, nullptr);
+    tails_.assign(groups, nullptr);
     SeenNames seen;
-    seen.Start(text);
+    seen.Start(text.size());
+    const std::uint64_t start = detail::HashStart();
+    const char* const end = text.data() + text.size();
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
-      if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
+      std::uint64_t hash = 0;
+      if (name.size() <= SeenNames::kLongest && name.data() + 8 <= end) {
+        // The name and the bytes after it in one load; those after are masked off.
+        const std::uint64_t folded = detail::FoldWord(detail::LoadWord(name.data()) & detail::LowBytes(name.size()));
+        hash = detail::HashShortFolded(start, folded, name.size());
+        if (seen.Repeats(folded, name.size(), hash, isKey)) return;
+      } else {
+        hash = HashFolded(name);
+      }
+      Append(Group(hash), static_cast<std::uint32_t>(offset));
     });
   }
 
@@ -208,49 +201,48 @@ class NameIndex {
   template <typename Visit>
   void ForCandidates(std::string_view name, Visit visit) const {
     if (heads_.empty()) return;
-    for (std::uint32_t id = heads_[Group(HashFolded(name))]; id != kEnd;) {
-      const Chunk& chunk = At(id);
-      for (std::uint32_t i = 0; i < chunk.size; ++i) {
-        if (visit(static_cast<std::size_t>(chunk.offsets[i]))) return;
+    for (const Chunk* chunk = heads_[Group(HashFolded(name))]; chunk != nullptr; chunk = chunk->next) {
+      for (std::uint32_t i = 0; i < chunk->size; ++i) {
+        if (visit(static_cast<std::size_t>(chunk->offsets[i]))) return;
       }
-      id = chunk.next;
     }
   }
 
  private:
-  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
-  struct Chunk {
-    std::uint32_t offsets[6];
+  struct alignas(64) Chunk {
+    std::uint32_t offsets[13];
     std::uint32_t size = 0;
-    std::uint32_t next = kEnd;
+    Chunk* next = nullptr;
   };
+  static constexpr std::size_t kBlockChunks = 256;
 
   [[nodiscard]] std::size_t Group(std::uint64_t hash) const {
     return bits_ == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits_));
   }
-  [[nodiscard]] const Chunk& At(std::uint32_t id) const { return chunks_[id]; }
-  [[nodiscard]] Chunk& At(std::uint32_t id) { return chunks_[id]; }
 
   void Append(std::size_t group, std::uint32_t offset) {
-    std::uint32_t tail = tails_[group];
-    if (tail == kEnd || At(tail).size == std::size(At(tail).offsets)) {
-      const auto id = static_cast<std::uint32_t>(chunks_.size());
-      chunks_.emplace_back();
-      if (tail == kEnd) {
-        heads_[group] = id;
-      } else {
-        At(tail).next = id;
-      }
-      tails_[group] = tail = id;
+    Chunk* tail = tails_[group];
+    if (tail == nullptr || tail->size == std::size(tail->offsets)) {
+      Chunk* const chunk = NewChunk();
+      (tail == nullptr ? heads_[group] : tail->next) = chunk;
+      tails_[group] = tail = chunk;
     }
-    Chunk& chunk = At(tail);
-    chunk.offsets[chunk.size++] = offset;
+    tail->offsets[tail->size++] = offset;
+  }
+
+  Chunk* NewChunk() {
+    if (used_ == kBlockChunks || blocks_.empty()) {
+      blocks_.push_back(std::make_unique<Chunk[]>(kBlockChunks));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
   }
 
   unsigned bits_ = 0;
-  std::vector<std::uint32_t> heads_;
-  std::vector<std::uint32_t> tails_;
-  std::deque<Chunk> chunks_;  // grows in small blocks, never moving a chunk
+  std::vector<Chunk*> heads_;
+  std::vector<Chunk*> tails_;
+  std::vector<std::unique_ptr<Chunk[]>> blocks_;
+  std::size_t used_ = 0;  // chunks taken from the last block
 };
 
 }  // namespace

@@ -179,6 +179,27 @@ std::size_t NextMark(std::string_view text, std::size_t pos) {
 
 inline bool IsBlankInLine(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
+// The bytes of a word below the nth (at most 7), as a mask.
+constexpr std::uint64_t LowBytes(std::size_t n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+
+// The start of every name's hash, drawn once per process.
+[[nodiscard]] std::uint64_t HashStart();
+
+constexpr std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+// HashFolded of a name of at most 7 bytes, given folded in the low bytes of
+// a word whose other bytes are zero: a caller that has the name in a word
+// already hashes it without loading it again.
+constexpr std::uint64_t HashShortFolded(std::uint64_t start, std::uint64_t folded, std::size_t size) {
+  return Mix((start ^ (size * 0x9E3779B97F4A7C15ull) ^ folded) * 0xFF51AFD7ED558CCDull);
+}
+
 }  // namespace detail
 
 // A line of a section's body as its key index needs it: what ScanLine makes
