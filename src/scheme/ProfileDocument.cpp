@@ -346,7 +346,9 @@ struct ProfileDocument::Impl {
   // the start) begins a line that may be a header. The first header line
   // from `from` on, or nothing.
   std::optional<ScannedLine> NextHeader(std::size_t from) const {
-    auto open = text.find('[', from);
+    // Past the breaks first: in a file of tiny sections the next one starts there.
+    while (from < text.size() && IsBreak(text[from])) ++from;
+    auto open = from < text.size() && text[from] == '[' ? from : text.find('[', from);
     while (open != std::string_view::npos) {
       std::size_t begin = open;
       while (begin > 0 && IsBlank(text[begin - 1]) && !IsBreak(text[begin - 1])) --begin;
@@ -354,7 +356,7 @@ struct ProfileDocument::Impl {
         open = text.find('[', open + 1);
         continue;
       }
-      const ScannedLine scanned = ScanLine(text, begin);
+      const ScannedLine scanned = begin == open ? ScanHeaderLine(text, begin) : ScanLine(text, begin);
       if (scanned.parsed.kind == LineKind::Header) return scanned;
       open = text.find('[', scanned.line.end);
     }
@@ -464,17 +466,21 @@ struct ProfileDocument::Impl {
           pos += line.following - begin;
           continue;
         }
-        SeenLines::Short shortLine;
-        if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
-          if (const auto nonBlank = seen.Seen(shortLine)) {
-            if (*nonBlank) insertAt = pos + shortLine.next;
-            pos += shortLine.size;
-            continue;
+        // A short name alone costs less to read than to look up among the
+        // lines seen; the index passes over its copies by name.
+        if (!ScanShortNameLine(section, pos, line)) {
+          SeenLines::Short shortLine;
+          if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
+            if (const auto nonBlank = seen.Seen(shortLine)) {
+              if (*nonBlank) insertAt = pos + shortLine.next;
+              pos += shortLine.size;
+              continue;
+            }
           }
+          line = ScanKeyLine(section, pos);
+          if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
         }
-        line = ScanKeyLine(section, pos);
         begin = pos;
-        if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
         if (line.kind != LineKind::Blank) {
           insertAt = line.next;
           if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);

@@ -213,10 +213,39 @@ struct KeyLine {
   std::size_t following = 0;  // where the line after it starts
 };
 
+// A name without "=" of at most 7 bytes whose break is within the word at
+// begin, no blank at either end, no "[" first: read from that one word. False
+// for any other line, which ScanKeyLine reads.
+inline bool ScanShortNameLine(std::string_view text, std::size_t begin, KeyLine& out) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  if (begin + 8 > size) return false;
+  const std::uint64_t word = LoadWord(p + begin);
+  // The lowest of these is sure, so every byte before it is 0x0E or above and no "=".
+  const std::uint64_t stops = BytesBelow(word, 0x0E) | BytesOf(word, '=');
+  if (stops == 0) return false;
+  const auto at = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  const char stop = p[begin + at];
+  if (at == 0 || !IsBreak(stop)) return false;
+  // Of the blanks, only these two are 0x0E or above.
+  const char head = p[begin];
+  const char last = p[begin + at - 1];
+  if (head == '[' || head == ' ' || head == '\x1A' || last == ' ' || last == '\x1A') return false;
+  out.kind = LineKind::NameOnly;
+  out.name = text.substr(begin, at);
+  const std::size_t end = begin + at;
+  out.next = end + (stop == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1);
+  out.following = out.next;
+  while (out.following < size && IsBreak(p[out.following])) ++out.following;
+  return true;
+}
+
 inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
   using namespace detail;
   const char* const p = text.data();
   const std::size_t size = text.size();
+  if (KeyLine quick; ScanShortNameLine(text, begin, quick)) return quick;
   std::size_t first = begin;
   while (first < size && IsBlankInLine(p[first])) ++first;
   KeyLine out;
@@ -241,6 +270,28 @@ inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
   out.following = out.next;
   while (out.following < size && IsBreak(p[out.following])) ++out.following;
   return out;
+}
+
+// ScanLine of a line whose first byte is "[". A header of at most 6 bytes
+// between its brackets, ending in "]" and its break within the word at begin,
+// is read from that one word: the shape of a file of millions of tiny sections.
+inline ScannedLine ScanHeaderLine(std::string_view text, std::size_t begin) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  if (begin + 8 <= size) {
+    // The lowest is sure: no NUL and no other control byte before it.
+    const std::uint64_t stops = BytesBelow(LoadWord(p + begin), 0x0E);
+    const auto at = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    if (stops != 0 && at >= 2 && IsBreak(p[begin + at]) && p[begin + at - 1] == ']' &&
+        (at == 2 || (p[begin + 1] != ' ' && p[begin + 1] != '\x1A' && p[begin + at - 2] != ' ' &&
+                     p[begin + at - 2] != '\x1A'))) {
+      const std::size_t end = begin + at;
+      const std::size_t next = end + (p[end] == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1);
+      return {{begin, end, next}, {LineKind::Header, text.substr(begin + 1, at - 2), {}, 0}};
+    }
+  }
+  return ScanLine(text, begin);
 }
 
 // The reader's loop: visit(line, parsed) for each line from begin on, until
