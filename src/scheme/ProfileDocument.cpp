@@ -58,6 +58,40 @@ bool RepeatsLine(std::string_view text, std::size_t begin, std::size_t following
   return std::memcmp(a, b, size) == 0;
 }
 
+// The eight bytes at pos, or 0 where the text ends before them.
+std::uint64_t WordAt(std::string_view text, std::size_t pos) {
+  return pos + 8 <= text.size() ? detail::LoadWord(text.data() + pos) : 0;
+}
+
+// The line before, breaks and all, for the copies of it that may follow: one
+// of at most 8 bytes is compared with the word at the next line.
+class LineBefore {
+ public:
+  // Whether the bytes at pos, whose WordAt is word, repeat the line.
+  [[nodiscard]] bool RepeatsAt(std::string_view text, std::size_t pos, std::uint64_t word) const {
+    if (size_ == 0) return false;
+    if (mask_ != 0 && pos + 8 <= text.size()) {
+      return ((word ^ word_) & mask_) == 0 && (pos + size_ == text.size() || !IsBreak(text[pos + size_]));
+    }
+    return RepeatsLine(text, begin_, begin_ + size_, pos);
+  }
+  // The line from begin to following, whose WordAt is word.
+  void Set(std::string_view text, std::size_t begin, std::size_t following, std::uint64_t word) {
+    begin_ = begin;
+    size_ = following - begin;
+    word_ = word;
+    mask_ = size_ > 8 || begin + 8 > text.size() ? 0 : size_ == 8 ? ~std::uint64_t{0} : detail::LowBytes(size_);
+  }
+  [[nodiscard]] std::size_t Begin() const { return begin_; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
+
+ private:
+  std::size_t begin_ = 0;
+  std::size_t size_ = 0;  // 0: no line yet
+  std::uint64_t word_ = 0;
+  std::uint64_t mask_ = 0;  // 0: compared byte by byte
+};
+
 // Short lines seen so far in a large section, by their bytes: a file can be
 // made of a few short lines over and over in any order, and a copy of an
 // earlier line, breaks and all, is read as that line was and adds nothing to
@@ -71,10 +105,10 @@ class SeenLines {
     std::size_t size = 0;   // with its breaks
   };
 
-  // The line at pos, when it and its run of breaks end within 7 bytes.
-  static Short At(std::string_view text, std::size_t pos) {
+  // The line at pos, whose WordAt is word, when it and its run of breaks end
+  // within 7 bytes.
+  static Short At(std::string_view text, std::size_t pos, std::uint64_t word) {
     if (pos + 8 > text.size()) return {};
-    const std::uint64_t word = detail::LoadWord(text.data() + pos);
     const std::uint64_t breaks = Exactly(word, '\n') | Exactly(word, '\r');
     if (breaks == 0) return {};
     const auto at = static_cast<unsigned>(std::countr_zero(breaks)) / 8;
@@ -82,8 +116,7 @@ class SeenLines {
     if (after == 0) return {};
     const auto size = static_cast<unsigned>(std::countr_zero(after)) / 8;
     const bool crlf = text[pos + at] == '\r' && text[pos + at + 1] == '\n';
-    return {(word & ((std::uint64_t{1} << (8 * size)) - 1)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u),
-            size};
+    return {(word & detail::LowBytes(size)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u), size};
   }
 
   [[nodiscard]] bool Active() const { return !slots_.empty(); }
@@ -348,7 +381,12 @@ struct ProfileDocument::Impl {
   std::optional<ScannedLine> NextHeader(std::size_t from) const {
     // Past the breaks first: in a file of tiny sections the next one starts there.
     while (from < text.size() && IsBreak(text[from])) ++from;
-    auto open = from < text.size() && text[from] == '[' ? from : text.find('[', from);
+    if (from < text.size() && text[from] == '[' && (from == 0 || IsBreak(text[from - 1]))) {
+      const ScannedLine scanned = ScanHeaderLine(text, from);
+      if (scanned.parsed.kind == LineKind::Header) return scanned;
+      from = scanned.line.end;
+    }
+    auto open = text.find('[', from);
     while (open != std::string_view::npos) {
       std::size_t begin = open;
       while (begin > 0 && IsBlank(text[begin - 1]) && !IsBreak(text[begin - 1])) --begin;
@@ -365,14 +403,16 @@ struct ProfileDocument::Impl {
 
   void IndexHeaders() {
     headers.Build(text, [this](const auto& add) {
+      LineBefore before;
       for (auto header = NextHeader(0); header;) {
         add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
         // Copies of this header line right after it are headers of the same name.
         const Line& line = header->line;
         const std::size_t following = FollowingLine(text, line);
+        before.Set(text, line.begin, following, WordAt(text, line.begin));
         std::size_t end = line.end;
-        for (std::size_t pos = following; pos < text.size() && RepeatsLine(text, line.begin, following, pos);
-             pos += following - line.begin) {
+        for (std::size_t pos = following; pos < text.size() && before.RepeatsAt(text, pos, WordAt(text, pos));
+             pos += before.Size()) {
           end = pos + (line.end - line.begin);
         }
         header = NextHeader(end);
@@ -454,33 +494,30 @@ struct ProfileDocument::Impl {
     const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
     state.keys.Build(section.substr(first), [&](const auto& add) {
       KeyLine line;
-      std::size_t begin = 0;
+      LineBefore before;
       SeenLines seen;
       seen.Start(section.size() - first);
       for (std::size_t pos = first; pos < section.size();) {
         // A copy of an earlier line, breaks and all, is read as that line was
         // and adds nothing to the index: a later line of a name and kind is
         // never found first.
-        if (pos != first && RepeatsLine(section, begin, line.following, pos)) {
-          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - begin);
-          pos += line.following - begin;
+        const std::uint64_t word = WordAt(section, pos);
+        if (before.RepeatsAt(section, pos, word)) {
+          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - before.Begin());
+          pos += before.Size();
           continue;
         }
-        // A short name alone costs less to read than to look up among the
-        // lines seen; the index passes over its copies by name.
-        if (!ScanShortNameLine(section, pos, line)) {
-          SeenLines::Short shortLine;
-          if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
-            if (const auto nonBlank = seen.Seen(shortLine)) {
-              if (*nonBlank) insertAt = pos + shortLine.next;
-              pos += shortLine.size;
-              continue;
-            }
+        SeenLines::Short shortLine;
+        if (seen.Active() && (shortLine = SeenLines::At(section, pos, word)).key != 0) {
+          if (const auto nonBlank = seen.Seen(shortLine)) {
+            if (*nonBlank) insertAt = pos + shortLine.next;
+            pos += shortLine.size;
+            continue;
           }
-          line = ScanKeyLine(section, pos);
-          if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
         }
-        begin = pos;
+        if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLine(section, pos);
+        if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
+        before.Set(section, pos, line.following, word);
         if (line.kind != LineKind::Blank) {
           insertAt = line.next;
           if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);

@@ -214,14 +214,14 @@ struct KeyLine {
 };
 
 // A name without "=" of at most 7 bytes whose break is within the word at
-// begin, no blank at either end, no "[" first: read from that one word. False
-// for any other line, which ScanKeyLine reads.
-inline bool ScanShortNameLine(std::string_view text, std::size_t begin, KeyLine& out) {
+// begin, no blank at either end, no "[" first: read from that one word, which
+// the caller has loaded (LoadWord at begin, where the text has eight bytes
+// there). False for any other line, which ScanKeyLine reads.
+inline bool ScanShortNameLine(std::string_view text, std::size_t begin, std::uint64_t word, KeyLine& out) {
   using namespace detail;
   const char* const p = text.data();
   const std::size_t size = text.size();
   if (begin + 8 > size) return false;
-  const std::uint64_t word = LoadWord(p + begin);
   // The lowest of these is sure, so every byte before it is 0x0E or above and no "=".
   const std::uint64_t stops = BytesBelow(word, 0x0E) | BytesOf(word, '=');
   if (stops == 0) return false;
@@ -245,7 +245,7 @@ inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
   using namespace detail;
   const char* const p = text.data();
   const std::size_t size = text.size();
-  if (KeyLine quick; ScanShortNameLine(text, begin, quick)) return quick;
+  if (KeyLine quick; begin + 8 <= size && ScanShortNameLine(text, begin, LoadWord(p + begin), quick)) return quick;
   std::size_t first = begin;
   while (first < size && IsBlankInLine(p[first])) ++first;
   KeyLine out;
