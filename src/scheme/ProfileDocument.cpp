@@ -364,8 +364,27 @@ struct ProfileDocument::Impl {
     // decoding forward from the nearest anchor.
     constexpr std::size_t kAnchorEvery = 1024;
     decoded.reserve(encoding == Encoding::Utf8 ? raw.size() : raw.size() / 2);
+    // A word of ASCII alone: these bits are clear in it, and it holds that many characters.
+    const std::uint64_t nonAscii = encoding == Encoding::Utf8      ? detail::kHighs
+                                   : encoding == Encoding::Utf16Le ? 0xFF80FF80FF80FF80ull
+                                                                   : 0x80FF80FF80FF80FFull;
+    const std::size_t perWord = encoding == Encoding::Utf8 ? 8 : 4;
+    const unsigned lowByte = encoding == Encoding::Utf16Be ? 8 : 0;
     for (std::size_t pos = bomSize; pos < rawText.size();) {
       if (decoded.size() % kAnchorEvery == 0) anchors.emplace_back(decoded.size(), pos);
+      if (pos + 8 <= rawText.size() && decoded.size() % kAnchorEvery + perWord <= kAnchorEvery) {
+        // A run of ASCII a word at a time, never past the next anchor.
+        const std::uint64_t word = detail::LoadWord(rawText.data() + pos);
+        if ((word & nonAscii) == 0) {
+          char chars[8];
+          for (std::size_t i = 0; i < perWord; ++i) {
+            chars[i] = static_cast<char>(perWord == 8 ? word >> (8 * i) : word >> (16 * i + lowByte));
+          }
+          decoded.append(chars, perWord);
+          pos += 8;
+          continue;
+        }
+      }
       const Decoded d = DecodeOne(rawText, pos, encoding);
       decoded += d.byte;
       pos += d.width;
