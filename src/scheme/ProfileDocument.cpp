@@ -188,7 +188,7 @@ class SeenNames {
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
-  static constexpr unsigned kSlotBits = 15;
+  static constexpr unsigned kSlotBits = 12;
   std::vector<std::uint64_t> slots_;
 };
 
@@ -393,16 +393,29 @@ struct ProfileDocument::Impl {
     text = decoded;
   }
 
+  struct Header {
+    Line line;
+    std::string_view name;
+  };
+
   // A header is a line whose first non-blank byte is "[", so only the "[" are
   // visited: each one preceded by nothing but blanks since a line break (or
-  // the start) begins a line that may be a header. The first header line
-  // from `from` on, or nothing.
-  std::optional<ScannedLine> NextHeader(std::size_t from) const {
+  // the start) begins a line that may be a header. Whether there is a header
+  // line from `from` on, and then the first of them in `header` (filled in
+  // place: it is read again at once, millions of times for a file of tiny
+  // sections).
+  bool NextHeader(std::size_t from, Header& header) const {
+    auto found = [&header](const ScannedLine& scanned) {
+      if (scanned.parsed.kind != LineKind::Header) return false;
+      header.line = scanned.line;
+      header.name = scanned.parsed.name;
+      return true;
+    };
     // Past the breaks first: in a file of tiny sections the next one starts there.
     while (from < text.size() && IsBreak(text[from])) ++from;
     if (from < text.size() && text[from] == '[' && (from == 0 || IsBreak(text[from - 1]))) {
       const ScannedLine scanned = ScanHeaderLine(text, from);
-      if (scanned.parsed.kind == LineKind::Header) return scanned;
+      if (found(scanned)) return true;
       from = scanned.line.end;
     }
     auto open = text.find('[', from);
@@ -414,19 +427,20 @@ struct ProfileDocument::Impl {
         continue;
       }
       const ScannedLine scanned = begin == open ? ScanHeaderLine(text, begin) : ScanLine(text, begin);
-      if (scanned.parsed.kind == LineKind::Header) return scanned;
+      if (found(scanned)) return true;
       open = text.find('[', scanned.line.end);
     }
-    return std::nullopt;
+    return false;
   }
 
   void IndexHeaders() {
     headers.Build(text, [this](const auto& add) {
       LineBefore before;
-      for (auto header = NextHeader(0); header;) {
-        add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
+      Header header;
+      for (bool more = NextHeader(0, header); more;) {
+        add(header.name, header.line.begin, true);  // only the first of a name is ever found
         // Copies of this header line right after it are headers of the same name.
-        const Line& line = header->line;
+        const Line& line = header.line;
         const std::size_t following = FollowingLine(text, line);
         before.Set(text, line.begin, following, WordAt(text, line.begin));
         std::size_t end = line.end;
@@ -434,7 +448,7 @@ struct ProfileDocument::Impl {
              pos += before.Size()) {
           end = pos + (line.end - line.begin);
         }
-        header = NextHeader(end);
+        more = NextHeader(end, header);
       }
     });
   }
@@ -509,8 +523,8 @@ struct ProfileDocument::Impl {
     SectionState state;
     const std::size_t first = FollowingLine(text, *header);
     std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
-    const auto next = NextHeader(first);
-    const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
+    Header next;
+    const std::string_view section = text.substr(0, NextHeader(first, next) ? next.line.begin : text.size());
     state.keys.Build(section.substr(first), [&](const auto& add) {
       KeyLine line;
       LineBefore before;
