@@ -263,9 +263,11 @@ class NameIndex {
     tail->offsets[tail->size++] = offset;
   }
 
+  // Blocks grow from a few chunks, so that a small section costs no large block.
   Chunk* NewChunk() {
-    if (used_ == kBlockChunks || blocks_.empty()) {
-      blocks_.push_back(std::make_unique<Chunk[]>(kBlockChunks));
+    if (used_ == blockChunks_) {
+      blockChunks_ = std::min(kBlockChunks, std::max<std::size_t>(4, 2 * blockChunks_));
+      blocks_.push_back(std::make_unique<Chunk[]>(blockChunks_));
       used_ = 0;
     }
     return &blocks_.back()[used_++];
@@ -275,7 +277,8 @@ class NameIndex {
   std::vector<Chunk*> heads_;
   std::vector<Chunk*> tails_;
   std::vector<std::unique_ptr<Chunk[]>> blocks_;
-  std::size_t used_ = 0;  // chunks taken from the last block
+  std::size_t used_ = 0;         // chunks taken from the last block
+  std::size_t blockChunks_ = 0;  // the last block's size
 };
 
 }  // namespace
