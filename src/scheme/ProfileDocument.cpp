@@ -165,11 +165,13 @@ class SeenNames {
   // Whether a line of this name and kind adds nothing to what the lines
   // before it gave: a later line of a name is never found first, except a
   // key after a line without "=", which a lookup of keys alone still needs.
-  // The name comes folded in the low bytes of a word, with its hash.
-  bool Repeats(std::uint64_t folded, std::size_t size, std::uint64_t hash, bool isKey) {
+  // The name comes folded in the low bytes of a word; one multiplication
+  // finds its slot, cheaper than the name's hash, which only a line that
+  // counts then needs.
+  bool Repeats(std::uint64_t folded, std::size_t size, bool isKey) {
     if (slots_.empty()) return false;
     const std::uint64_t word = folded | std::uint64_t{size | 8} << 56;  // 8: in use; 16: a key was seen
-    std::uint64_t& slot = slots_[hash & ((std::size_t{1} << kSlotBits) - 1)];
+    std::uint64_t& slot = slots_[((word ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
       slot = word | (isKey ? kKeySeen : 0);
@@ -182,6 +184,9 @@ class SeenNames {
 
   // Remembers names only for a text of at least this many bytes.
   void Start(std::size_t textBytes) {
+    // Seeded, so that no file can be made of names that all take one slot.
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
     slots_.clear();
     if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
@@ -190,6 +195,7 @@ class SeenNames {
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
   static constexpr unsigned kSlotBits = 12;
   std::vector<std::uint64_t> slots_;
+  std::uint64_t seed_ = 0;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
@@ -220,8 +226,8 @@ class NameIndex {
       if (name.size() <= SeenNames::kLongest && name.data() + 8 <= end) {
         // The name and the bytes after it in one load; those after are masked off.
         const std::uint64_t folded = detail::FoldWord(detail::LoadWord(name.data()) & detail::LowBytes(name.size()));
+        if (seen.Repeats(folded, name.size(), isKey)) return;
         hash = detail::HashShortFolded(start, folded, name.size());
-        if (seen.Repeats(folded, name.size(), hash, isKey)) return;
       } else {
         hash = HashFolded(name);
       }
@@ -551,7 +557,7 @@ struct ProfileDocument::Impl {
             continue;
           }
         }
-        if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLine(section, pos);
+        if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLineInFull(section, pos);
         if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
         before.Set(section, pos, line.following, word);
         if (line.kind != LineKind::Blank) {

@@ -241,11 +241,11 @@ inline bool ScanShortNameLine(std::string_view text, std::size_t begin, std::uin
   return true;
 }
 
-inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
+// ScanKeyLine of a line that ScanShortNameLine did not read.
+inline KeyLine ScanKeyLineInFull(std::string_view text, std::size_t begin) {
   using namespace detail;
   const char* const p = text.data();
   const std::size_t size = text.size();
-  if (KeyLine quick; begin + 8 <= size && ScanShortNameLine(text, begin, LoadWord(p + begin), quick)) return quick;
   std::size_t first = begin;
   while (first < size && IsBlankInLine(p[first])) ++first;
   KeyLine out;
@@ -270,6 +270,14 @@ inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
   out.following = out.next;
   while (out.following < size && IsBreak(p[out.following])) ++out.following;
   return out;
+}
+
+inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
+  KeyLine quick;
+  if (begin + 8 <= text.size() && ScanShortNameLine(text, begin, detail::LoadWord(text.data() + begin), quick)) {
+    return quick;
+  }
+  return ScanKeyLineInFull(text, begin);
 }
 
 // ScanLine of a line whose first byte is "[". A header of at most 6 bytes
