@@ -58,6 +58,40 @@ bool RepeatsLine(std::string_view text, std::size_t begin, std::size_t following
   return std::memcmp(a, b, size) == 0;
 }
 
+// The eight bytes at pos, or 0 where the text ends before them.
+std::uint64_t WordAt(std::string_view text, std::size_t pos) {
+  return pos + 8 <= text.size() ? detail::LoadWord(text.data() + pos) : 0;
+}
+
+// The line before, breaks and all, for the copies of it that may follow: one
+// of at most 8 bytes is compared with the word at the next line.
+class LineBefore {
+ public:
+  // Whether the bytes at pos, whose WordAt is word, repeat the line.
+  [[nodiscard]] bool RepeatsAt(std::string_view text, std::size_t pos, std::uint64_t word) const {
+    if (size_ == 0) return false;
+    if (mask_ != 0 && pos + 8 <= text.size()) {
+      return ((word ^ word_) & mask_) == 0 && (pos + size_ == text.size() || !IsBreak(text[pos + size_]));
+    }
+    return RepeatsLine(text, begin_, begin_ + size_, pos);
+  }
+  // The line from begin to following, whose WordAt is word.
+  void Set(std::string_view text, std::size_t begin, std::size_t following, std::uint64_t word) {
+    begin_ = begin;
+    size_ = following - begin;
+    word_ = word;
+    mask_ = size_ > 8 || begin + 8 > text.size() ? 0 : size_ == 8 ? ~std::uint64_t{0} : detail::LowBytes(size_);
+  }
+  [[nodiscard]] std::size_t Begin() const { return begin_; }
+  [[nodiscard]] std::size_t Size() const { return size_; }
+
+ private:
+  std::size_t begin_ = 0;
+  std::size_t size_ = 0;  // 0: no line yet
+  std::uint64_t word_ = 0;
+  std::uint64_t mask_ = 0;  // 0: compared byte by byte
+};
+
 // Short lines seen so far in a large section, by their bytes: a file can be
 // made of a few short lines over and over in any order, and a copy of an
 // earlier line, breaks and all, is read as that line was and adds nothing to
@@ -71,10 +105,10 @@ class SeenLines {
     std::size_t size = 0;   // with its breaks
   };
 
-  // The line at pos, when it and its run of breaks end within 7 bytes.
-  static Short At(std::string_view text, std::size_t pos) {
+  // The line at pos, whose WordAt is word, when it and its run of breaks end
+  // within 7 bytes.
+  static Short At(std::string_view text, std::size_t pos, std::uint64_t word) {
     if (pos + 8 > text.size()) return {};
-    const std::uint64_t word = detail::LoadWord(text.data() + pos);
     const std::uint64_t breaks = Exactly(word, '\n') | Exactly(word, '\r');
     if (breaks == 0) return {};
     const auto at = static_cast<unsigned>(std::countr_zero(breaks)) / 8;
@@ -82,8 +116,7 @@ class SeenLines {
     if (after == 0) return {};
     const auto size = static_cast<unsigned>(std::countr_zero(after)) / 8;
     const bool crlf = text[pos + at] == '\r' && text[pos + at + 1] == '\n';
-    return {(word & ((std::uint64_t{1} << (8 * size)) - 1)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u),
-            size};
+    return {(word & detail::LowBytes(size)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u), size};
   }
 
   [[nodiscard]] bool Active() const { return !slots_.empty(); }
@@ -132,21 +165,13 @@ class SeenNames {
   // Whether a line of this name and kind adds nothing to what the lines
   // before it gave: a later line of a name is never found first, except a
   // key after a line without "=", which a lookup of keys alone still needs.
-  // Cheaper than the name's hash, which only a line that counts then needs.
-  bool Repeats(std::string_view name, bool isKey) {
-    if (slots_.empty() || name.size() > kLongest) return false;
-    std::uint64_t word = 0;
-    if (name.data() + 8 <= end_) {
-      // The name's bytes and those after it in one load; those after are masked off.
-      word = detail::FoldWord(detail::LoadWord(name.data()) & ((std::uint64_t{1} << (8 * name.size())) - 1));
-    } else {
-      for (std::size_t i = 0; i < name.size(); ++i) {
-        word |= std::uint64_t{static_cast<unsigned char>(FoldCase(name[i]))} << (8 * i);
-      }
-    }
-    word |= std::uint64_t{name.size() | 8} << 56;  // 8: in use; 16: a key was seen
-    const std::uint64_t mixed = (word ^ seed_) * 0x9E3779B97F4A7C15ull;
-    std::uint64_t& slot = slots_[mixed >> (64 - kSlotBits)];
+  // The name comes folded in the low bytes of a word; one multiplication
+  // finds its slot, cheaper than the name's hash, which only a line that
+  // counts then needs.
+  bool Repeats(std::uint64_t folded, std::size_t size, bool isKey) {
+    if (slots_.empty()) return false;
+    const std::uint64_t word = folded | std::uint64_t{size | 8} << 56;  // 8: in use; 16: a key was seen
+    std::uint64_t& slot = slots_[((word ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
       slot = word | (isKey ? kKeySeen : 0);
@@ -157,49 +182,56 @@ class SeenNames {
     return keySeen || !isKey;
   }
 
-  // Remembers names only for a text of at least this many bytes; every name
-  // lies within it.
-  void Start(std::string_view text) {
-    slots_.clear();
-    end_ = text.data() + text.size();
+  // Remembers names only for a text of at least this many bytes.
+  void Start(std::size_t textBytes) {
     // Seeded, so that no file can be made of names that all take one slot.
     static const std::uint64_t seed = std::random_device{}() | 1;
     seed_ = seed;
-    if (text.size() >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
+    slots_.clear();
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
   }
 
  private:
   static constexpr std::size_t kFrom = std::size_t{4} << 20;
-  static constexpr unsigned kSlotBits = 15;
+  static constexpr unsigned kSlotBits = 12;
   std::vector<std::uint64_t> slots_;
-  const char* end_ = nullptr;
   std::uint64_t seed_ = 0;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
 // the lines, 4 bytes each (a document is at most 4 GB), grouped by a few bits
-// of hash and in file order within a group. Each group is a chain of small
-// chunks in a deque, whose chunks never move, so that the index is built in
-// one pass, is never sorted, and takes little more than its entries. The
-// caller compares the names itself, so a group shared with other names costs
-// comparisons, never a wrong answer.
+// of hash and in file order within a group. Each group is a chain of chunks
+// of one cache line, taken from blocks that never move, so that the index is
+// built in one pass, is never sorted, and takes little more than its entries.
+// The caller compares the names itself, so a group shared with other names
+// costs comparisons, never a wrong answer.
 class NameIndex {
  public:
   // lines(add) calls add(name, offset, isKey) for each line of the text in
   // file order, each name a view into the text. The text's size sizes the
-  // groups: about one per 64 bytes, at most 4,096, whose ends stay in a
-  // core's cache.
+  // groups: about one per 64 bytes, at most 4,096, whose last chunks stay in
+  // a core's cache.
   template <typename Lines>
   void Build(std::string_view text, Lines lines) {
-    const std::size_t textBytes = text.size();
-    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(textBytes / 64)));
+    bits_ = std::min<unsigned>(12, static_cast<unsigned>(std::bit_width(text.size() / 64)));
     const std::size_t groups = std::size_t{1} << bits_;
-    heads_.assign(groups, kEnd);
-    tails_.assign(groups, kEnd);
+    heads_.assign(groups, nullptr);
+    tails_.assign(groups, nullptr);
     SeenNames seen;
-    seen.Start(text);
+    seen.Start(text.size());
+    const std::uint64_t start = detail::HashStart();
+    const char* const end = text.data() + text.size();
     lines([&](std::string_view name, std::size_t offset, bool isKey) {
-      if (!seen.Repeats(name, isKey)) Append(Group(HashFolded(name)), static_cast<std::uint32_t>(offset));
+      std::uint64_t hash = 0;
+      if (name.size() <= SeenNames::kLongest && name.data() + 8 <= end) {
+        // The name and the bytes after it in one load; those after are masked off.
+        const std::uint64_t folded = detail::FoldWord(detail::LoadWord(name.data()) & detail::LowBytes(name.size()));
+        if (seen.Repeats(folded, name.size(), isKey)) return;
+        hash = detail::HashShortFolded(start, folded, name.size());
+      } else {
+        hash = HashFolded(name);
+      }
+      Append(Group(hash), static_cast<std::uint32_t>(offset));
     });
   }
 
@@ -208,49 +240,51 @@ class NameIndex {
   template <typename Visit>
   void ForCandidates(std::string_view name, Visit visit) const {
     if (heads_.empty()) return;
-    for (std::uint32_t id = heads_[Group(HashFolded(name))]; id != kEnd;) {
-      const Chunk& chunk = At(id);
-      for (std::uint32_t i = 0; i < chunk.size; ++i) {
-        if (visit(static_cast<std::size_t>(chunk.offsets[i]))) return;
+    for (const Chunk* chunk = heads_[Group(HashFolded(name))]; chunk != nullptr; chunk = chunk->next) {
+      for (std::uint32_t i = 0; i < chunk->size; ++i) {
+        if (visit(static_cast<std::size_t>(chunk->offsets[i]))) return;
       }
-      id = chunk.next;
     }
   }
 
  private:
-  static constexpr std::uint32_t kEnd = static_cast<std::uint32_t>(-1);
-  struct Chunk {
-    std::uint32_t offsets[6];
+  struct alignas(64) Chunk {
+    std::uint32_t offsets[13];
     std::uint32_t size = 0;
-    std::uint32_t next = kEnd;
+    Chunk* next = nullptr;
   };
+  static constexpr std::size_t kBlockChunks = 256;
 
   [[nodiscard]] std::size_t Group(std::uint64_t hash) const {
     return bits_ == 0 ? 0 : static_cast<std::size_t>(hash >> (64 - bits_));
   }
-  [[nodiscard]] const Chunk& At(std::uint32_t id) const { return chunks_[id]; }
-  [[nodiscard]] Chunk& At(std::uint32_t id) { return chunks_[id]; }
 
   void Append(std::size_t group, std::uint32_t offset) {
-    std::uint32_t tail = tails_[group];
-    if (tail == kEnd || At(tail).size == std::size(At(tail).offsets)) {
-      const auto id = static_cast<std::uint32_t>(chunks_.size());
-      chunks_.emplace_back();
-      if (tail == kEnd) {
-        heads_[group] = id;
-      } else {
-        At(tail).next = id;
-      }
-      tails_[group] = tail = id;
+    Chunk* tail = tails_[group];
+    if (tail == nullptr || tail->size == std::size(tail->offsets)) {
+      Chunk* const chunk = NewChunk();
+      (tail == nullptr ? heads_[group] : tail->next) = chunk;
+      tails_[group] = tail = chunk;
     }
-    Chunk& chunk = At(tail);
-    chunk.offsets[chunk.size++] = offset;
+    tail->offsets[tail->size++] = offset;
+  }
+
+  // Blocks grow from a few chunks, so that a small section costs no large block.
+  Chunk* NewChunk() {
+    if (used_ == blockChunks_) {
+      blockChunks_ = std::min(kBlockChunks, std::max<std::size_t>(4, 2 * blockChunks_));
+      blocks_.push_back(std::make_unique<Chunk[]>(blockChunks_));
+      used_ = 0;
+    }
+    return &blocks_.back()[used_++];
   }
 
   unsigned bits_ = 0;
-  std::vector<std::uint32_t> heads_;
-  std::vector<std::uint32_t> tails_;
-  std::deque<Chunk> chunks_;  // grows in small blocks, never moving a chunk
+  std::vector<Chunk*> heads_;
+  std::vector<Chunk*> tails_;
+  std::vector<std::unique_ptr<Chunk[]>> blocks_;
+  std::size_t used_ = 0;         // chunks taken from the last block
+  std::size_t blockChunks_ = 0;  // the last block's size
 };
 
 }  // namespace
@@ -339,8 +373,27 @@ struct ProfileDocument::Impl {
     // decoding forward from the nearest anchor.
     constexpr std::size_t kAnchorEvery = 1024;
     decoded.reserve(encoding == Encoding::Utf8 ? raw.size() : raw.size() / 2);
+    // A word of ASCII alone: these bits are clear in it, and it holds that many characters.
+    const std::uint64_t nonAscii = encoding == Encoding::Utf8      ? detail::kHighs
+                                   : encoding == Encoding::Utf16Le ? 0xFF80FF80FF80FF80ull
+                                                                   : 0x80FF80FF80FF80FFull;
+    const std::size_t perWord = encoding == Encoding::Utf8 ? 8 : 4;
+    const unsigned lowByte = encoding == Encoding::Utf16Be ? 8 : 0;
     for (std::size_t pos = bomSize; pos < rawText.size();) {
       if (decoded.size() % kAnchorEvery == 0) anchors.emplace_back(decoded.size(), pos);
+      if (pos + 8 <= rawText.size() && decoded.size() % kAnchorEvery + perWord <= kAnchorEvery) {
+        // A run of ASCII a word at a time, never past the next anchor.
+        const std::uint64_t word = detail::LoadWord(rawText.data() + pos);
+        if ((word & nonAscii) == 0) {
+          char chars[8];
+          for (std::size_t i = 0; i < perWord; ++i) {
+            chars[i] = static_cast<char>(perWord == 8 ? word >> (8 * i) : word >> (16 * i + lowByte));
+          }
+          decoded.append(chars, perWord);
+          pos += 8;
+          continue;
+        }
+      }
       const Decoded d = DecodeOne(rawText, pos, encoding);
       decoded += d.byte;
       pos += d.width;
@@ -349,11 +402,31 @@ struct ProfileDocument::Impl {
     text = decoded;
   }
 
+  struct Header {
+    Line line;
+    std::string_view name;
+  };
+
   // A header is a line whose first non-blank byte is "[", so only the "[" are
   // visited: each one preceded by nothing but blanks since a line break (or
-  // the start) begins a line that may be a header. The first header line
-  // from `from` on, or nothing.
-  std::optional<ScannedLine> NextHeader(std::size_t from) const {
+  // the start) begins a line that may be a header. Whether there is a header
+  // line from `from` on, and then the first of them in `header` (filled in
+  // place: it is read again at once, millions of times for a file of tiny
+  // sections).
+  bool NextHeader(std::size_t from, Header& header) const {
+    auto found = [&header](const ScannedLine& scanned) {
+      if (scanned.parsed.kind != LineKind::Header) return false;
+      header.line = scanned.line;
+      header.name = scanned.parsed.name;
+      return true;
+    };
+    // Past the breaks first: in a file of tiny sections the next one starts there.
+    while (from < text.size() && IsBreak(text[from])) ++from;
+    if (from < text.size() && text[from] == '[' && (from == 0 || IsBreak(text[from - 1]))) {
+      const ScannedLine scanned = ScanHeaderLine(text, from);
+      if (found(scanned)) return true;
+      from = scanned.line.end;
+    }
     auto open = text.find('[', from);
     while (open != std::string_view::npos) {
       std::size_t begin = open;
@@ -362,26 +435,29 @@ struct ProfileDocument::Impl {
         open = text.find('[', open + 1);
         continue;
       }
-      const ScannedLine scanned = ScanLine(text, begin);
-      if (scanned.parsed.kind == LineKind::Header) return scanned;
+      const ScannedLine scanned = begin == open ? ScanHeaderLine(text, begin) : ScanLine(text, begin);
+      if (found(scanned)) return true;
       open = text.find('[', scanned.line.end);
     }
-    return std::nullopt;
+    return false;
   }
 
   void IndexHeaders() {
     headers.Build(text, [this](const auto& add) {
-      for (auto header = NextHeader(0); header;) {
-        add(header->parsed.name, header->line.begin, true);  // only the first of a name is ever found
+      LineBefore before;
+      Header header;
+      for (bool more = NextHeader(0, header); more;) {
+        add(header.name, header.line.begin, true);  // only the first of a name is ever found
         // Copies of this header line right after it are headers of the same name.
-        const Line& line = header->line;
+        const Line& line = header.line;
         const std::size_t following = FollowingLine(text, line);
+        before.Set(text, line.begin, following, WordAt(text, line.begin));
         std::size_t end = line.end;
-        for (std::size_t pos = following; pos < text.size() && RepeatsLine(text, line.begin, following, pos);
-             pos += following - line.begin) {
+        for (std::size_t pos = following; pos < text.size() && before.RepeatsAt(text, pos, WordAt(text, pos));
+             pos += before.Size()) {
           end = pos + (line.end - line.begin);
         }
-        header = NextHeader(end);
+        more = NextHeader(end, header);
       }
     });
   }
@@ -456,33 +532,34 @@ struct ProfileDocument::Impl {
     SectionState state;
     const std::size_t first = FollowingLine(text, *header);
     std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
-    const auto next = NextHeader(first);
-    const std::string_view section = text.substr(0, next ? next->line.begin : text.size());
+    Header next;
+    const std::string_view section = text.substr(0, NextHeader(first, next) ? next.line.begin : text.size());
     state.keys.Build(section.substr(first), [&](const auto& add) {
       KeyLine line;
-      std::size_t begin = 0;
+      LineBefore before;
       SeenLines seen;
       seen.Start(section.size() - first);
       for (std::size_t pos = first; pos < section.size();) {
         // A copy of an earlier line, breaks and all, is read as that line was
         // and adds nothing to the index: a later line of a name and kind is
         // never found first.
-        if (pos != first && RepeatsLine(section, begin, line.following, pos)) {
-          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - begin);
-          pos += line.following - begin;
+        const std::uint64_t word = WordAt(section, pos);
+        if (before.RepeatsAt(section, pos, word)) {
+          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - before.Begin());
+          pos += before.Size();
           continue;
         }
         SeenLines::Short shortLine;
-        if (seen.Active() && (shortLine = SeenLines::At(section, pos)).key != 0) {
+        if (seen.Active() && (shortLine = SeenLines::At(section, pos, word)).key != 0) {
           if (const auto nonBlank = seen.Seen(shortLine)) {
             if (*nonBlank) insertAt = pos + shortLine.next;
             pos += shortLine.size;
             continue;
           }
         }
-        line = ScanKeyLine(section, pos);
-        begin = pos;
+        if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLineInFull(section, pos);
         if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
+        before.Set(section, pos, line.following, word);
         if (line.kind != LineKind::Blank) {
           insertAt = line.next;
           if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);

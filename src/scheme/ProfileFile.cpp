@@ -299,6 +299,9 @@ int ReadAll(int fd, FileBytes& bytes, off_t sizeHint) {
     if (n < 0) return errno;
     if (n == 0) return 0;
     bytes.SetSize(got + static_cast<std::size_t>(n));
+    // Short of the one byte more at exactly the size it has: a regular file
+    // read stops short only at its end, so no read more is needed to see it.
+    if (got == 0 && bytes.Size() == static_cast<std::size_t>(sizeHint) && bytes.Size() < bytes.Capacity()) return 0;
   }
   for (;;) {
     char past[8];

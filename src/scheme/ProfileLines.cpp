@@ -26,38 +26,29 @@ std::string_view CutAtNul(std::string_view s) {
   return nul == std::string_view::npos ? s : s.substr(0, nul);
 }
 
-namespace {
-
-
-constexpr std::uint64_t Mix(std::uint64_t h) {
-  h ^= h >> 30;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 27;
-  h *= 0x94D049BB133111EBull;
-  return h ^ (h >> 31);
+std::uint64_t detail::HashStart() {
+  static const std::uint64_t start = [] {
+    std::random_device device;
+    return std::uint64_t{device()} << 32 | device();
+  }();
+  return start;
 }
-
-}  // namespace
 
 // Eight folded bytes a step, each step mixed in by multiplication; the last
 // mix spreads every byte over the high bits, which an index keeps.
 std::uint64_t HashFolded(std::string_view s) {
-  static const std::uint64_t seed = [] {
-    std::random_device device;
-    return std::uint64_t{device()} << 32 | device();
-  }();
-  std::uint64_t h = seed ^ (s.size() * 0x9E3779B97F4A7C15ull);
+  const std::uint64_t start = HashStart();
+  if (s.size() < 8) {
+    std::uint64_t word = 0;
+    for (std::size_t k = 0; k < s.size(); ++k) word |= std::uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
+    return HashShortFolded(start, FoldWord(word), s.size());
+  }
+  std::uint64_t h = start ^ (s.size() * 0x9E3779B97F4A7C15ull);
   std::size_t at = 0;
   for (; at + 8 <= s.size(); at += 8) h = (h ^ FoldWord(LoadWord(s.data() + at))) * 0xFF51AFD7ED558CCDull;
   if (at < s.size()) {
-    // The last eight bytes, overlapping the word before; the size is in the seed.
-    std::uint64_t last = 0;
-    if (s.size() >= 8) {
-      last = LoadWord(s.data() + s.size() - 8);
-    } else {
-      for (std::size_t k = 0; k < s.size(); ++k) last |= std::uint64_t{static_cast<unsigned char>(s[k])} << (8 * k);
-    }
-    h = (h ^ FoldWord(last)) * 0xFF51AFD7ED558CCDull;
+    // The last eight bytes, overlapping the word before; the size is in the start.
+    h = (h ^ FoldWord(LoadWord(s.data() + s.size() - 8))) * 0xFF51AFD7ED558CCDull;
   }
   return Mix(h);
 }

@@ -179,6 +179,27 @@ std::size_t NextMark(std::string_view text, std::size_t pos) {
 
 inline bool IsBlankInLine(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\x1A'; }
 
+// The bytes of a word below the nth (at most 7), as a mask.
+constexpr std::uint64_t LowBytes(std::size_t n) { return (std::uint64_t{1} << (8 * n)) - 1; }
+
+// The start of every name's hash, drawn once per process.
+[[nodiscard]] std::uint64_t HashStart();
+
+constexpr std::uint64_t Mix(std::uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xBF58476D1CE4E5B9ull;
+  h ^= h >> 27;
+  h *= 0x94D049BB133111EBull;
+  return h ^ (h >> 31);
+}
+
+// HashFolded of a name of at most 7 bytes, given folded in the low bytes of
+// a word whose other bytes are zero: a caller that has the name in a word
+// already hashes it without loading it again.
+constexpr std::uint64_t HashShortFolded(std::uint64_t start, std::uint64_t folded, std::size_t size) {
+  return Mix((start ^ (size * 0x9E3779B97F4A7C15ull) ^ folded) * 0xFF51AFD7ED558CCDull);
+}
+
 }  // namespace detail
 
 // A line of a section's body as its key index needs it: what ScanLine makes
@@ -192,7 +213,36 @@ struct KeyLine {
   std::size_t following = 0;  // where the line after it starts
 };
 
-inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
+// A name without "=" of at most 7 bytes whose break is within the word at
+// begin, no blank at either end, no "[" first: read from that one word, which
+// the caller has loaded (LoadWord at begin, where the text has eight bytes
+// there). False for any other line, which ScanKeyLine reads.
+inline bool ScanShortNameLine(std::string_view text, std::size_t begin, std::uint64_t word, KeyLine& out) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  if (begin + 8 > size) return false;
+  // The lowest of these is sure, so every byte before it is 0x0E or above and no "=".
+  const std::uint64_t stops = BytesBelow(word, 0x0E) | BytesOf(word, '=');
+  if (stops == 0) return false;
+  const auto at = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+  const char stop = p[begin + at];
+  if (at == 0 || !IsBreak(stop)) return false;
+  // Of the blanks, only these two are 0x0E or above.
+  const char head = p[begin];
+  const char last = p[begin + at - 1];
+  if (head == '[' || head == ' ' || head == '\x1A' || last == ' ' || last == '\x1A') return false;
+  out.kind = LineKind::NameOnly;
+  out.name = text.substr(begin, at);
+  const std::size_t end = begin + at;
+  out.next = end + (stop == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1);
+  out.following = out.next;
+  while (out.following < size && IsBreak(p[out.following])) ++out.following;
+  return true;
+}
+
+// ScanKeyLine of a line that ScanShortNameLine did not read.
+inline KeyLine ScanKeyLineInFull(std::string_view text, std::size_t begin) {
   using namespace detail;
   const char* const p = text.data();
   const std::size_t size = text.size();
@@ -220,6 +270,36 @@ inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
   out.following = out.next;
   while (out.following < size && IsBreak(p[out.following])) ++out.following;
   return out;
+}
+
+inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
+  KeyLine quick;
+  if (begin + 8 <= text.size() && ScanShortNameLine(text, begin, detail::LoadWord(text.data() + begin), quick)) {
+    return quick;
+  }
+  return ScanKeyLineInFull(text, begin);
+}
+
+// ScanLine of a line whose first byte is "[". A header of at most 6 bytes
+// between its brackets, ending in "]" and its break within the word at begin,
+// is read from that one word: the shape of a file of millions of tiny sections.
+inline ScannedLine ScanHeaderLine(std::string_view text, std::size_t begin) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t size = text.size();
+  if (begin + 8 <= size) {
+    // The lowest is sure: no NUL and no other control byte before it.
+    const std::uint64_t stops = BytesBelow(LoadWord(p + begin), 0x0E);
+    const auto at = static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+    if (stops != 0 && at >= 2 && IsBreak(p[begin + at]) && p[begin + at - 1] == ']' &&
+        (at == 2 || (p[begin + 1] != ' ' && p[begin + 1] != '\x1A' && p[begin + at - 2] != ' ' &&
+                     p[begin + at - 2] != '\x1A'))) {
+      const std::size_t end = begin + at;
+      const std::size_t next = end + (p[end] == '\r' && end + 1 < size && p[end + 1] == '\n' ? 2 : 1);
+      return {{begin, end, next}, {LineKind::Header, text.substr(begin + 1, at - 2), {}, 0}};
+    }
+  }
+  return ScanLine(text, begin);
 }
 
 // The reader's loop: visit(line, parsed) for each line from begin on, until

@@ -40,6 +40,9 @@ const std::vector<TextCase> kTexts = {
     {"BlanksOnly", " \t\v\f\x1A \r\n\t\t\t\t\t\t\t\t\t\t\n"},
     {"LongLine", std::string(300, 'k') + "=" + std::string(300, 'v') + "\r\nnext=1"},
     {"NameOnly", "  just a name with no equals sign at all  \r\nx"},
+    // Lines that fit in one word with their break, which are read from that word.
+    {"TinyNames", "a\nab \n x\n\x1A\nab\x1A\nabc\r\nabcdefg\nabcdefgh\n[\na]\n\x80\xFF\r\r\n\nz"s},
+    {"TinyHeaders", "[a]\n[]\r\n[ab ]\n[ a]\n[\x1A]\n[a]b]\n[a=b]\r\n[ab\0]\n[ab\t]\n[abcdef]\n[abcdefg]\n[a]"s},
 };
 
 void ExpectSameReading(std::string_view text, std::size_t begin) {
@@ -64,6 +67,15 @@ void ExpectSameReading(std::string_view text, std::size_t begin) {
   EXPECT_EQ(key.name.size(), parsed.name.size());
   EXPECT_EQ(key.next, line.next);
   EXPECT_EQ(key.following, FollowingLine(text, line));
+  if (text[begin] != '[') return;
+  // The header index's reading of a line that starts with "[".
+  const ScannedLine header = ScanHeaderLine(text, begin);
+  EXPECT_EQ(header.line.end, line.end);
+  EXPECT_EQ(header.line.next, line.next);
+  EXPECT_EQ(header.parsed.kind, parsed.kind);
+  EXPECT_EQ(header.parsed.name.data(), parsed.name.data());
+  EXPECT_EQ(header.parsed.name.size(), parsed.name.size());
+  EXPECT_EQ(header.parsed.value.size(), parsed.value.size());
 }
 
 class ScanLineAgrees : public testing::TestWithParam<TextCase> {};

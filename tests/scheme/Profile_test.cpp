@@ -177,6 +177,45 @@ struct Write {
 };
 void PrintTo(const Write& w, std::ostream* os) { *os << w.section << "/" << w.key; }
 
+// A section of some thousand characters: runs of ASCII of every length broken
+// by a character of two bytes, so that the runs read a word at a time stop at
+// every place within a word and around the points kept to find raw offsets
+// again. k250's value is given, and the section's last lines.
+std::u16string Mixed(std::u16string_view value250, std::u16string_view last) {
+  std::u16string text = u"[S]\r\n";
+  for (int i = 0; i < 300; ++i) {
+    text += u'k';
+    for (const char digit : std::to_string(i)) text += static_cast<char16_t>(digit);
+    text += u'=';
+    if (i == 250) {
+      text += value250;
+    } else {
+      text.append(static_cast<std::size_t>(i % 11), u'a');
+      text += u'\u0416';
+    }
+    text += u"\r\n";
+  }
+  return text + std::u16string(last) + u"[T]\r\nt=1\r\n";
+}
+
+// The same as UTF-8 with its byte-order mark (every character here is in the BMP).
+std::string Utf8(std::u16string_view text) {
+  std::string out = kBom8;
+  for (const char16_t u : text) {
+    if (u < 0x80) {
+      out += static_cast<char>(u);
+    } else if (u < 0x800) {
+      out += static_cast<char>(0xC0 | (u >> 6));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+      out += static_cast<char>(0xE0 | (u >> 12));
+      out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (u & 0x3F));
+    }
+  }
+  return out;
+}
+
 struct WriteCase {
   const char* name;
   std::string file;
@@ -269,6 +308,12 @@ const std::vector<WriteCase> kWrites = {
      kBom8 + "[S]\r\n\xD0\x96=2\r\n"},
     {"Utf8UnrepresentableValueIsAChange", kBom8 + "[S]\r\nk=\xD0\x96\r\n", {{"S", "k", "?"}},
      kBom8 + "[S]\r\nk=?\r\n"},
+    {"Utf16LeKeyRewrittenFarIn", Utf16(Mixed(u"\u0416old", u"x\r\n"), false), {{"S", "k250", "new"}, {"S", "n", "1"}},
+     Utf16(Mixed(u"new", u"x\r\nn=1\r\n"), false)},
+    {"Utf16BeKeyRewrittenFarIn", Utf16(Mixed(u"\u0416old", u"x\r\n"), true), {{"S", "k250", "new"}, {"S", "n", "1"}},
+     Utf16(Mixed(u"new", u"x\r\nn=1\r\n"), true)},
+    {"Utf8KeyRewrittenFarIn", Utf8(Mixed(u"\u0416old", u"x\r\n")), {{"S", "k250", "new"}, {"S", "n", "1"}},
+     Utf8(Mixed(u"new", u"x\r\nn=1\r\n"))},
     {"Utf16LeFileWrittenInUtf16Le", Utf16(u"[S]\r\nk=\u0416\r\nj=old", false),
      {{"S", "j", "\x80"}, {"S", "n", "1"}, {"T", "t", "2"}},
      Utf16(u"[S]\r\nk=\u0416\r\nj=\u20AC\r\nn=1\r\n[T]\r\nt=2\r\n", false)},
