@@ -92,6 +92,31 @@ class LineBefore {
   std::uint64_t mask_ = 0;  // 0: compared byte by byte
 };
 
+// A table of 4,096 words for a text of 4 MiB or more, else none: a word goes
+// to its slot by one multiplication with a seed, so that no file can be made
+// of keys that all take one slot. Small enough to stay in a core's own cache.
+class SeededSlots {
+ public:
+  void Start(std::size_t textBytes) {
+    static const std::uint64_t seed = std::random_device{}() | 1;
+    seed_ = seed;
+    slots_.clear();
+    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);
+  }
+  [[nodiscard]] bool Active() const { return !slots_.empty(); }
+  [[nodiscard]] std::uint64_t& For(std::uint64_t key) { return slots_[Slot(key)]; }
+  [[nodiscard]] std::uint64_t For(std::uint64_t key) const { return slots_[Slot(key)]; }
+
+ private:
+  static constexpr std::size_t kFrom = std::size_t{4} << 20;
+  static constexpr unsigned kSlotBits = 12;
+  [[nodiscard]] std::size_t Slot(std::uint64_t key) const {
+    return static_cast<std::size_t>(((key ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+  std::vector<std::uint64_t> slots_;
+  std::uint64_t seed_ = 0;
+};
+
 // Short lines seen so far in a large section, by their bytes: a file can be
 // made of a few short lines over and over in any order, and a copy of an
 // earlier line, breaks and all, is read as that line was and adds nothing to
@@ -119,25 +144,18 @@ class SeenLines {
     return {(word & detail::LowBytes(size)) | std::uint64_t{size | 8} << 56, at + (crlf ? 2u : 1u), size};
   }
 
-  [[nodiscard]] bool Active() const { return !slots_.empty(); }
+  [[nodiscard]] bool Active() const { return slots_.Active(); }
   // Whether the line was seen, and then whether it is no blank line.
   [[nodiscard]] std::optional<bool> Seen(const Short& line) const {
-    const std::uint64_t slot = slots_[Slot(line.key)];
+    const std::uint64_t slot = slots_.For(line.key);
     if ((slot & ~kNonBlank) != line.key) return std::nullopt;
     return (slot & kNonBlank) != 0;
   }
-  void Remember(const Short& line, bool nonBlank) { slots_[Slot(line.key)] = line.key | (nonBlank ? kNonBlank : 0); }
+  void Remember(const Short& line, bool nonBlank) { slots_.For(line.key) = line.key | (nonBlank ? kNonBlank : 0); }
 
-  void Start(std::size_t textBytes) {
-    static const std::uint64_t seed = std::random_device{}() | 1;
-    seed_ = seed;
-    slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
-  }
+  void Start(std::size_t textBytes) { slots_.Start(textBytes); }
 
  private:
-  static constexpr std::size_t kFrom = std::size_t{4} << 20;
-  static constexpr unsigned kSlotBits = 12;
   static constexpr std::uint64_t kNonBlank = std::uint64_t{16} << 56;
 
   // The high bit of each byte that is c, and of no other.
@@ -145,12 +163,8 @@ class SeenLines {
     const std::uint64_t x = word ^ (detail::kOnes * c);
     return ~(((x & ~detail::kHighs) + ~detail::kHighs) | x) & detail::kHighs;
   }
-  [[nodiscard]] std::size_t Slot(std::uint64_t key) const {
-    return static_cast<std::size_t>(((key ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-  }
 
-  std::vector<std::uint64_t> slots_;
-  std::uint64_t seed_ = 0;
+  SeededSlots slots_;
 };
 
 // Names seen so far, for a file large enough to be made of many lines of
@@ -169,9 +183,9 @@ class SeenNames {
   // finds its slot, cheaper than the name's hash, which only a line that
   // counts then needs.
   bool Repeats(std::uint64_t folded, std::size_t size, bool isKey) {
-    if (slots_.empty()) return false;
+    if (!slots_.Active()) return false;
     const std::uint64_t word = folded | std::uint64_t{size | 8} << 56;  // 8: in use; 16: a key was seen
-    std::uint64_t& slot = slots_[((word ^ seed_) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
+    std::uint64_t& slot = slots_.For(word);
     constexpr std::uint64_t kKeySeen = std::uint64_t{16} << 56;
     if ((slot & ~kKeySeen) != word) {
       slot = word | (isKey ? kKeySeen : 0);
@@ -182,20 +196,11 @@ class SeenNames {
     return keySeen || !isKey;
   }
 
-  // Remembers names only for a text of at least this many bytes.
-  void Start(std::size_t textBytes) {
-    // Seeded, so that no file can be made of names that all take one slot.
-    static const std::uint64_t seed = std::random_device{}() | 1;
-    seed_ = seed;
-    slots_.clear();
-    if (textBytes >= kFrom) slots_.assign(std::size_t{1} << kSlotBits, 0);  // within a core's own cache
-  }
+  // Remembers names only for a large text.
+  void Start(std::size_t textBytes) { slots_.Start(textBytes); }
 
  private:
-  static constexpr std::size_t kFrom = std::size_t{4} << 20;
-  static constexpr unsigned kSlotBits = 12;
-  std::vector<std::uint64_t> slots_;
-  std::uint64_t seed_ = 0;
+  SeededSlots slots_;
 };
 
 // Header or key lines by the hash of their folded name: the text offsets of
