@@ -4,17 +4,16 @@
 # Usage: atspi_test.sh VELORIN SCHEME
 set -eu
 here=$(dirname "$0")
+. "$here/skip.sh"
 # Debian's own Python, the one python3-pyatspi installs into.
 python=/usr/bin/python3
 for tool in xvfb-run dbus-run-session $python; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (tools/packages.sh lists it)"
-    exit 77
+    skip "$tool is missing (tools/packages.sh lists it)"
   fi
 done
 if ! $python -c 'import pyatspi' 2>/dev/null || [ ! -x /usr/libexec/at-spi-bus-launcher ]; then
-  echo "SKIP: python3-pyatspi or at-spi2-core is missing (tools/packages.sh lists them)"
-  exit 77
+  skip "python3-pyatspi or at-spi2-core is missing (tools/packages.sh lists them)"
 fi
 unset DBUS_SESSION_BUS_ADDRESS AT_SPI_BUS_ADDRESS WAYLAND_DISPLAY
 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \

@@ -29,6 +29,9 @@ MAIN_WIDTH = 451
 
 
 def skip(why):
+    # In CI, which installs every tool the test needs, a skip is a failure.
+    if os.environ.get("CI"):
+        raise SystemExit("FAIL: " + why + " (CI installs what tools/packages.sh lists)")
     print("SKIP: " + why)
     sys.exit(SKIP)
 

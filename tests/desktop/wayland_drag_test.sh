@@ -4,21 +4,19 @@
 # Usage: wayland_drag_test.sh VELORIN SCHEME
 set -eu
 here=$(dirname "$0")
+. "$here/skip.sh"
 # Debian's own Python, the one python3-xlib installs into.
 python=/usr/bin/python3
 for tool in xvfb-run weston $python; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is missing (tools/packages.sh lists it)"
-    exit 77
+    skip "$tool is missing (tools/packages.sh lists it)"
   fi
 done
 if ! $python -c 'import Xlib.ext.xtest' 2>/dev/null; then
-  echo "SKIP: python3-xlib is missing (tools/packages.sh lists it)"
-  exit 77
+  skip "python3-xlib is missing (tools/packages.sh lists it)"
 fi
 if [ -z "$(find /usr/lib -path '*qt6/plugins/platforms/libqwayland*' 2>/dev/null | head -n 1)" ]; then
-  echo "SKIP: qt6-wayland is missing (tools/packages.sh lists it)"
-  exit 77
+  skip "qt6-wayland is missing (tools/packages.sh lists it)"
 fi
 unset WAYLAND_DISPLAY
 # Now and then injected input never reaches a freshly started compositor

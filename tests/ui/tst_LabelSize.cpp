@@ -39,9 +39,10 @@ void LabelSizeTest::sameAsAdjustSize_data() {
     int pixelSize;
     bool bold;
   } fonts[] = {{"window font", 11, false}, {"bold", 13, true}, {"large", 24, false}};
-  // Adwaita is the desktop's style where its Qt package is installed, as the tests' packages do.
+  // Adwaita, the desktop's style, where adwaita-qt6 is installed; CI installs it.
   QStringList styles = {QStringLiteral("Fusion"), QStringLiteral("Windows")};
-  if (QStyleFactory::keys().contains(QStringLiteral("Adwaita"), Qt::CaseInsensitive)) {
+  if (QStyleFactory::keys().contains(QStringLiteral("Adwaita"), Qt::CaseInsensitive) ||
+      qEnvironmentVariableIsSet("CI")) {
     styles << QStringLiteral("Adwaita");
   }
   for (const QString& style : styles) {

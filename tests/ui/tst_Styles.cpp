@@ -6,6 +6,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
 
+#include "ToolSkip.h"
 #include "WindowFixture.h"
 
 namespace {
@@ -62,7 +63,7 @@ void StylesTest::textFitsTheBox() {
   QFETCH(QString, box);
   QFETCH(QString, text);
   if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
-    QSKIP(qPrintable(style + QStringLiteral(" is not installed (adwaita-qt6)")));
+    SKIP_WITHOUT_TOOL(style + QStringLiteral(" is not installed (adwaita-qt6)"));
   QApplication::setStyle(style);
   QCOMPARE(QApplication::style()->name().toLower(), style.toLower());
 

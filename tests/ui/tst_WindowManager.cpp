@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+#include "ToolSkip.h"
+
 // After Qt's headers: Xlib's macros (Bool, None, Status...) would clash with them.
 #ifndef Q_MOC_RUN
 #include <X11/Xatom.h>
@@ -144,7 +146,7 @@ void WindowManagerTest::frameOnScreen() {
   const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
   const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
   if (xvfb.isEmpty() || openbox.isEmpty()) {
-    QSKIP("Xvfb or openbox missing (tools/packages.sh lists them)");
+    SKIP_WITHOUT_TOOL(QStringLiteral("Xvfb or openbox missing (tools/packages.sh lists them)"));
   }
 
   // A server of its own per row, on the first free display number.
