@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <exception>
 #include <cstdio>
@@ -292,6 +293,16 @@ std::string ThreeByteName(std::size_t i) {
   return name;
 }
 
+// An element's name with its letters' case changed by the line's number.
+std::string CaseVariant(std::size_t i) {
+  static const scheme::ElementList elements = scheme::DefaultElements();
+  std::string name = elements[i % scheme::kElementCount].name;
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    if (((i / scheme::kElementCount) >> (k % 16)) & 1) name[k] = static_cast<char>(std::toupper(name[k]));
+  }
+  return name;
+}
+
 const Crafted kCrafted[] = {
     {"TinyLines", [](std::size_t) { return std::string("a\n"); }, "[Colors]\n"},
     {"ThreeByteNames", [](std::size_t i) { return ThreeByteName(i) + "\n"; }, "[Colors]\n"},
@@ -299,6 +310,8 @@ const Crafted kCrafted[] = {
     {"TinySections", [](std::size_t) { return std::string("[a]\n"); }, ""},
     {"ThreeByteSections", [](std::size_t i) { return "[" + ThreeByteName(i) + "]\n"; }, ""},
     {"EmptyKeys", [](std::size_t) { return std::string("=\n"); }, "[Colors]\n"},
+    {"CaseVariantsAsKeys", [](std::size_t i) { return CaseVariant(i) + "=1\n"; }, "[Colors]\n"},
+    {"CaseVariantsAsNames", [](std::size_t i) { return CaseVariant(i) + "\n"; }, "[Colors]\n"},
     {"Utf8MarkTinyLines", [](std::size_t) { return std::string("a\n"); }, "\xEF\xBB\xBF[Colors]\n"},
 };
 

@@ -4,8 +4,9 @@
 // key names and with names taken from the file itself (so that the keys it
 // holds are found), with a short and an over-long default; a load of a whole
 // scheme runs over it as well. No read may crash or return more than 1023
-// bytes, reading is repeatable, and a document that saw no write gives back
-// the file's bytes unchanged.
+// bytes, reading is repeatable, a document told which names to expect reads
+// the same, and a document that saw no write gives back the file's bytes
+// unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -83,6 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         document.ReadString("HintData", element.name, scheme::FileForm(element.hint));
     FUZZ_CHECK(hint.size() <= kMaxRead);
     (void)scheme::DecodeHint(hint);
+  }
+
+  // Told of some of the names, a document answers every read the same.
+  std::vector<std::string_view> someSections(sections.begin(), sections.begin() + sections.size() / 2 + 1);
+  std::vector<std::string_view> someKeys(keys.begin(), keys.begin() + keys.size() / 2 + 1);
+  scheme::ProfileDocument expecting(bytes);
+  expecting.Expect(someSections, someKeys);
+  for (const std::string& section : sections) {
+    for (const std::string& key : keys) {
+      FUZZ_CHECK_TEXT(expecting.ReadString(section, key, "none"), document.ReadString(section, key, "none"));
+    }
   }
 
   FUZZ_CHECK(document.Bytes() == bytes);

@@ -278,6 +278,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::describeInput = DescribeInput;
 
   scheme::ProfileDocument document(original);
+  // The same writes on a document told of every other written name.
+  scheme::ProfileDocument expecting(original);
+  {
+    std::vector<std::string_view> sections;
+    std::vector<std::string_view> keys;
+    for (std::size_t i = 0; i < writes.size(); i += 2) {
+      sections.push_back(writes[i].section);
+      keys.push_back(writes[i].key);
+    }
+    expecting.Expect(sections, keys);
+  }
   const bool checkLines = !HasByteOrderMark(original);
   const std::vector<std::string_view> originalLines = Lines(original);
   std::map<ModelKey, Expected> model;
@@ -288,6 +299,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool changed = document.WriteString(w.section, w.key, w.value.text);
     std::string after = document.Bytes();
     FUZZ_CHECK(changed == (after != before));
+    FUZZ_CHECK(expecting.WriteString(w.section, w.key, w.value.text) == changed);
+    FUZZ_CHECK(expecting.Bytes() == after);
 
     std::string read = document.ReadString(w.section, w.key, kMissing);
     FUZZ_CHECK(read.size() <= kMaxRead);

@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -134,7 +135,7 @@ class SeenLines {
   // within 7 bytes.
   static Short At(std::string_view text, std::size_t pos, std::uint64_t word) {
     if (pos + 8 > text.size()) return {};
-    const std::uint64_t breaks = Exactly(word, '\n') | Exactly(word, '\r');
+    const std::uint64_t breaks = detail::Exactly(word, '\n') | detail::Exactly(word, '\r');
     if (breaks == 0) return {};
     const auto at = static_cast<unsigned>(std::countr_zero(breaks)) / 8;
     const std::uint64_t after = ~breaks & detail::kHighs & (~std::uint64_t{0} << (8 * at));
@@ -158,11 +159,6 @@ class SeenLines {
  private:
   static constexpr std::uint64_t kNonBlank = std::uint64_t{16} << 56;
 
-  // The high bit of each byte that is c, and of no other.
-  static constexpr std::uint64_t Exactly(std::uint64_t word, unsigned char c) {
-    const std::uint64_t x = word ^ (detail::kOnes * c);
-    return ~(((x & ~detail::kHighs) + ~detail::kHighs) | x) & detail::kHighs;
-  }
 
   SeededSlots slots_;
 };
@@ -292,6 +288,116 @@ class NameIndex {
   std::size_t blockChunks_ = 0;  // the last block's size
 };
 
+// The few names a document was told its reads and writes will ask for,
+// each found by one look into a small table: a line of any other name in a
+// large file is then passed over after a check of its size and first bytes.
+class ExpectedNames {
+ public:
+  void Set(std::span<const std::string_view> names) {
+    active_ = true;
+    slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 4 * names.size())), 0);
+    for (std::string_view name : names) {
+      name = Trim(CutAtNul(name));
+      if (Find(name) != kNone) continue;
+      lengths_ |= LengthBit(name.size());
+      // An empty name is that of a line that starts with "=".
+      startLengths_[static_cast<unsigned char>(name.empty() ? '=' : FoldCase(name[0]))] |= LengthBit(name.size());
+      names_.push_back({std::string(name), Words(name, name.data() + name.size())});
+      std::size_t slot = Slot(names_.back().words);
+      while (slots_[slot] != 0) slot = (slot + 1) & (slots_.size() - 1);
+      slots_[slot] = static_cast<std::uint32_t>(names_.size());
+    }
+  }
+  [[nodiscard]] bool Active() const { return active_; }
+  [[nodiscard]] std::size_t Count() const { return names_.size(); }
+  // The size of the shortest name; 64 when there is none.
+  [[nodiscard]] std::size_t Shortest() const { return static_cast<std::size_t>(std::countr_zero(lengths_)); }
+  // Whether a line of this size and first byte can hold one of the names:
+  // its name starts there, unless the line starts with blanks.
+  [[nodiscard]] bool MayHoldName(char first, std::size_t size) const {
+    const std::uint64_t upTo = size >= 63 ? ~std::uint64_t{0} : (std::uint64_t{2} << size) - 1;
+    const std::uint64_t lengths =
+        detail::IsBlankInLine(first) ? lengths_ : startLengths_[static_cast<unsigned char>(FoldCase(first))];
+    return (lengths & upTo) != 0;
+  }
+
+  // The name's number, or kNone. The bytes from the name's start up to
+  // `readable` may be loaded a word at a time.
+  [[nodiscard]] std::size_t Find(std::string_view name, const char* readable) const {
+    if ((lengths_ & LengthBit(name.size())) == 0) return kNone;
+    return Find(Words(name, readable), name);
+  }
+  [[nodiscard]] std::size_t Find(std::string_view name) const { return Find(name, name.data() + name.size()); }
+  // The same for a name of at most 8 bytes given as a word, zero above them.
+  [[nodiscard]] std::size_t FindShort(std::uint64_t word, std::size_t size, std::string_view name) const {
+    if ((lengths_ & LengthBit(size)) == 0) return kNone;
+    return Find(FoldedWords{detail::FoldWord(word), 0, size}, name);
+  }
+
+ private:
+  // A name's size and its first and last eight bytes, folded and zero-padded.
+  struct FoldedWords {
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::size_t size = 0;
+    bool operator==(const FoldedWords&) const = default;
+  };
+  struct Name {
+    std::string name;
+    FoldedWords words;
+  };
+
+  [[nodiscard]] std::size_t Find(const FoldedWords& words, std::string_view name) const {
+    for (std::size_t slot = Slot(words); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
+      const Name& known = names_[slots_[slot] - 1];
+      // The two words hold every byte of a name of up to 16.
+      if (known.words == words && (name.size() <= 16 || EqualFolded(known.name, name))) return slots_[slot] - 1;
+    }
+    return kNone;
+  }
+
+  static constexpr std::uint64_t LengthBit(std::size_t size) { return std::uint64_t{1} << std::min<std::size_t>(size, 63); }
+
+  static FoldedWords Words(std::string_view name, const char* readable) {
+    const std::size_t size = name.size();
+    std::uint64_t first = 0;
+    if (name.data() + 8 <= readable) {
+      first = detail::LoadWord(name.data());
+      if (size < 8) first &= detail::LowBytes(size);
+    } else {
+      std::memcpy(&first, name.data(), std::min<std::size_t>(size, 8));
+      if constexpr (std::endian::native == std::endian::big) first = __builtin_bswap64(first);
+    }
+    const std::uint64_t last = size > 8 ? detail::LoadWord(name.data() + size - 8) : 0;
+    return {detail::FoldWord(first), detail::FoldWord(last), size};
+  }
+  [[nodiscard]] std::size_t Slot(const FoldedWords& w) const {
+    const std::uint64_t h = (w.first * 0x9E3779B97F4A7C15ull) ^ (w.last * 0xC2B2AE3D27D4EB4Full) ^ w.size;
+    return static_cast<std::size_t>((h * 0xFF51AFD7ED558CCDull) >> 40) & (slots_.size() - 1);
+  }
+
+  bool active_ = false;
+  std::uint64_t lengths_ = 0;  // bit n: a name of n bytes (63: of 63 or more)
+  std::array<std::uint64_t, 256> startLengths_{};  // the same for the names that start with that folded byte
+  std::vector<Name> names_;
+  std::vector<std::uint32_t> slots_;  // a name's number + 1, or 0
+};
+
+// The lines of one expected name in one section that a lookup can find
+// first: the first line of the name, and the first key line after a first
+// line without "=".
+struct FirstLines {
+  std::uint32_t offsets[2] = {0, 0};
+  std::uint8_t count = 0;
+  bool keySeen = false;
+
+  void Add(std::size_t offset, bool isKey) {
+    if (keySeen || (!isKey && count != 0)) return;
+    offsets[count++] = static_cast<std::uint32_t>(offset);
+    keySeen = isKey;
+  }
+};
+
 }  // namespace
 
 struct ProfileDocument::Impl {
@@ -301,8 +407,12 @@ struct ProfileDocument::Impl {
     std::size_t rewrite = kNone;  // raw offset of its entry in rewrites
   };
   struct SectionState {
-    NameIndex keys;                   // the section's original key and name-only lines
+    std::size_t first = 0;            // text offsets of its body: the line after the header
+    std::size_t end = 0;              // and the next header, or the end of the text
     std::size_t insertAt = 0;         // text offset after its last non-blank line
+    bool keysExpected = false;        // `expected` holds the lines of the expected keys
+    std::vector<FirstLines> expected;  // by the expected key's number
+    mutable std::unique_ptr<NameIndex> keys;  // every original key and name-only line, made on need
     std::size_t added = kNone;        // index into addedSections for a section this document made
     ByName<Written> written;
   };
@@ -336,7 +446,12 @@ struct ProfileDocument::Impl {
   std::string decoded;                                       // for a file with a byte-order mark
   std::string_view text;                                     // what the rules see
   std::vector<std::pair<std::size_t, std::size_t>> anchors;  // (text offset, raw offset)
-  NameIndex headers;
+  ExpectedNames expectedSections;
+  ExpectedNames expectedKeys;
+  // The first header of each expected section (kNone: none), and every
+  // header; each made on first need.
+  mutable std::optional<std::vector<std::size_t>> expectedHeaders;
+  mutable std::unique_ptr<NameIndex> headers;
 
   mutable ByName<SectionState> sections;  // filled on use
   // The two used last, by the name they are kept under.
@@ -346,13 +461,15 @@ struct ProfileDocument::Impl {
   std::map<std::size_t, Rewrite> rewrites;                     // raw offset -> rewritten tail
   std::vector<AddedSection> addedSections;
 
-  explicit Impl(std::string bytes) : owned(std::move(bytes)), raw(owned) {
-    Decode();
-    IndexHeaders();
-  }
-  explicit Impl(std::string_view borrowed) : raw(borrowed) {
-    Decode();
-    IndexHeaders();
+  explicit Impl(std::string bytes) : owned(std::move(bytes)), raw(owned) { Decode(); }
+  explicit Impl(std::string_view borrowed) : raw(borrowed) { Decode(); }
+
+  void Expect(std::span<const std::string_view> sectionNames, std::span<const std::string_view> keyNames) {
+    if (expectedHeaders || headers || !sections.empty()) {
+      throw std::logic_error("names expected after the first read or write");
+    }
+    expectedSections.Set(sectionNames);
+    expectedKeys.Set(keyNames);
   }
 
   void Decode() {
@@ -447,24 +564,69 @@ struct ProfileDocument::Impl {
     return false;
   }
 
-  void IndexHeaders() {
-    headers.Build(text, [this](const auto& add) {
-      LineBefore before;
-      Header header;
-      for (bool more = NextHeader(0, header); more;) {
-        add(header.name, header.line.begin, true);  // only the first of a name is ever found
-        // Copies of this header line right after it are headers of the same name.
-        const Line& line = header.line;
-        const std::size_t following = FollowingLine(text, line);
-        before.Set(text, line.begin, following, WordAt(text, line.begin));
-        std::size_t end = line.end;
-        for (std::size_t pos = following; pos < text.size() && before.RepeatsAt(text, pos, WordAt(text, pos));
-             pos += before.Size()) {
-          end = pos + (line.end - line.begin);
-        }
-        more = NextHeader(end, header);
+  // add(name, offset, true) for each header line in file order, less copies
+  // of a header right after it: only the first of a name is ever found.
+  template <typename Add>
+  void ForEachHeader(Add add) const {
+    LineBefore before;
+    Header header;
+    for (bool more = NextHeader(0, header); more;) {
+      add(header.name, header.line.begin, true);
+      const Line& line = header.line;
+      const std::size_t following = FollowingLine(text, line);
+      before.Set(text, line.begin, following, WordAt(text, line.begin));
+      std::size_t end = line.end;
+      for (std::size_t pos = following; pos < text.size() && before.RepeatsAt(text, pos, WordAt(text, pos));
+           pos += before.Size()) {
+        end = pos + (line.end - line.begin);
       }
+      more = NextHeader(end, header);
+    }
+  }
+
+  // The first header of each expected section, in one pass that ends when
+  // all are found.
+  void FindExpectedHeaders() const {
+    std::vector<std::size_t>& first = expectedHeaders.emplace(expectedSections.Count(), kNone);
+    const char* const readable = text.data() + text.size();
+    std::size_t found = 0;
+    std::uint64_t lineBefore = 0;  // the line before and its first break, when within a word
+    std::uint64_t maskBefore = 0;  // 0: none
+    ForEachLineThatMayBeHeader(text, [&](std::size_t begin) {
+      // A copy of the line before, in a file of one tiny section over and over.
+      const bool wordFits = begin + 8 <= text.size();
+      const std::uint64_t word = wordFits ? detail::LoadWord(text.data() + begin) : 0;
+      if (wordFits && maskBefore != 0 && (word & maskBefore) == lineBefore) return true;
+      const ScannedLine scanned = text[begin] == '[' ? ScanHeaderLine(text, begin) : ScanLine(text, begin);
+      const std::size_t size = scanned.line.end + 1 - begin;
+      maskBefore = wordFits && scanned.line.end < text.size() && size <= 8
+                       ? (size == 8 ? ~std::uint64_t{0} : detail::LowBytes(size))
+                       : 0;
+      lineBefore = word & maskBefore;
+      if (scanned.parsed.kind != LineKind::Header) return true;
+      const std::size_t id = expectedSections.Find(scanned.parsed.name, readable);
+      if (id == kNone || first[id] != kNone) return true;
+      first[id] = begin;
+      return ++found < first.size();
     });
+  }
+
+  // Calls visit(offset) for each header line that may be of this name, in
+  // file order, until it returns true.
+  template <typename Visit>
+  void ForHeaderCandidates(std::string_view name, Visit visit) const {
+    if (expectedSections.Active()) {
+      if (const std::size_t id = expectedSections.Find(name); id != kNone) {
+        if (!expectedHeaders) FindExpectedHeaders();
+        if ((*expectedHeaders)[id] != kNone) visit((*expectedHeaders)[id]);
+        return;
+      }
+    }
+    if (!headers) {
+      headers = std::make_unique<NameIndex>();
+      headers->Build(text, [this](const auto& add) { ForEachHeader(add); });
+    }
+    headers->ForCandidates(name, visit);
   }
 
   // The break of new lines: LF when the file has LF and no CR, else CR LF.
@@ -527,7 +689,7 @@ struct ProfileDocument::Impl {
   ByName<SectionState>::value_type* SectionEntry(std::string_view name) const {
     if (const auto it = sections.find(name); it != sections.end()) return &*it;
     std::optional<Line> header;
-    headers.ForCandidates(name, [&](std::size_t begin) {
+    ForHeaderCandidates(name, [&](std::size_t begin) {
       const auto [line, parsed] = ScanLine(text, begin);
       if (EqualFolded(parsed.name, name)) header = line;
       return header.has_value();
@@ -535,45 +697,146 @@ struct ProfileDocument::Impl {
     if (!header) return nullptr;
 
     SectionState state;
-    const std::size_t first = FollowingLine(text, *header);
-    std::size_t insertAt = header->next;  // the header counts as a non-blank line of its section
+    state.first = FollowingLine(text, *header);
     Header next;
-    const std::string_view section = text.substr(0, NextHeader(first, next) ? next.line.begin : text.size());
-    state.keys.Build(section.substr(first), [&](const auto& add) {
-      KeyLine line;
-      LineBefore before;
-      SeenLines seen;
-      seen.Start(section.size() - first);
-      for (std::size_t pos = first; pos < section.size();) {
-        // A copy of an earlier line, breaks and all, is read as that line was
-        // and adds nothing to the index: a later line of a name and kind is
-        // never found first.
-        const std::uint64_t word = WordAt(section, pos);
-        if (before.RepeatsAt(section, pos, word)) {
-          if (line.kind != LineKind::Blank) insertAt = pos + (line.next - before.Begin());
-          pos += before.Size();
+    state.end = NextHeader(state.first, next) ? next.line.begin : text.size();
+    if (expectedKeys.Active()) {
+      // Only the lines of the expected keys are kept; a file of millions of
+      // other names costs one pass and no index of them.
+      state.keysExpected = true;
+      state.expected.resize(expectedKeys.Count());
+      const std::string_view section = text.substr(0, state.end);
+      const char* const readable = section.data() + section.size();
+      std::size_t keysFound = 0;
+      std::uint64_t lineBefore = 0;  // a line of at most 8 bytes, breaks left out, and its size
+      std::size_t sizeBefore = 0;
+      ForEachLineSpan(section, state.first, expectedKeys.Shortest(), [&](std::size_t begin, std::size_t end) {
+        // A line that cannot hold an expected name is passed over unread.
+        const std::size_t size = end - begin;
+        if (!expectedKeys.MayHoldName(section[begin], size)) return true;
+        // So is a copy of the line before, which adds nothing to what it gave.
+        std::size_t id = kNone;
+        bool isKey = false;
+        if (size <= 8 && begin + 8 <= section.size()) {
+          const std::uint64_t loaded = detail::LoadWord(section.data() + begin);
+          const std::uint64_t word = loaded & (size == 8 ? ~std::uint64_t{0} : detail::LowBytes(size));
+          if (size == sizeBefore && word == lineBefore) return true;
+          lineBefore = word;
+          sizeBefore = size;
+          // A name alone on its line, with no blank at either end, is the line itself.
+          const std::uint64_t stops = detail::BytesOf(loaded, '=') | detail::BytesOf(loaded, '\0');
+          const char head = section[begin];
+          const char last = section[end - 1];
+          if ((stops & (detail::kHighs >> (8 * (8 - size)))) == 0 && head != '[' && !IsBlank(head) && !IsBlank(last)) {
+            id = expectedKeys.FindShort(word, size, section.substr(begin, size));
+            if (id == kNone) return true;
+          }
+        } else {
+          sizeBefore = 0;
+        }
+        if (id == kNone) {
+          std::string_view key;
+          if (!NameOfLine(section, begin, end, key, isKey)) return true;
+          id = expectedKeys.Find(key, readable);
+        }
+        if (id == kNone) return true;
+        FirstLines& lines = state.expected[id];
+        const bool keySeen = lines.keySeen;
+        lines.Add(begin, isKey);
+        // Once every expected key has its line, no later line is ever found.
+        return !(lines.keySeen && !keySeen && ++keysFound == state.expected.size());
+      });
+      state.insertAt = AfterLastLine(state, header->next);  // the header counts as a non-blank line
+    } else {
+      state.insertAt = IndexKeys(state, header->next);  // the header counts as a non-blank line
+    }
+    return &*sections.emplace(std::string(name), std::move(state)).first;
+  }
+
+  // Where the section's new keys go: after its last non-blank line, found
+  // from the end, or else at insertAt.
+  std::size_t AfterLastLine(const SectionState& state, std::size_t insertAt) const {
+    const std::string_view section = text.substr(0, state.end);
+    std::size_t end = state.end;
+    while (end > state.first) {
+      while (end > state.first && IsBreak(section[end - 1])) --end;
+      if (end == state.first) break;
+      const std::size_t begin = LineStartBefore(section, state.first, end);
+      const KeyLine line = ScanKeyLine(section, begin);
+      if (line.kind != LineKind::Blank) return line.next;
+      end = begin;
+    }
+    return insertAt;
+  }
+
+  // Makes the index of every key and name-only line of the section's body;
+  // returns where its new keys go, after its last non-blank line or else at
+  // insertAt.
+  std::size_t IndexKeys(const SectionState& state, std::size_t insertAt) const {
+    state.keys = std::make_unique<NameIndex>();
+    state.keys->Build(text.substr(state.first, state.end - state.first), [&](const auto& add) {
+      insertAt = ScanBody(state, insertAt, add);
+    });
+    return insertAt;
+  }
+
+  // add(name, offset, isKey) for each key and name-only line of the body that
+  // a lookup may find first, in file order, leaving out copies of short
+  // lines seen before; returns where the section's new keys go, after its
+  // last non-blank line or else at insertAt.
+  template <typename Add>
+  std::size_t ScanBody(const SectionState& state, std::size_t insertAt, Add add) const {
+    const std::string_view section = text.substr(0, state.end);
+    KeyLine line;
+    LineBefore before;
+    SeenLines seen;
+    seen.Start(state.end - state.first);
+    for (std::size_t pos = state.first; pos < section.size();) {
+      // A copy of an earlier line, breaks and all, is read as that line was
+      // and adds nothing to the index: a later line of a name and kind is
+      // never found first.
+      const std::uint64_t word = WordAt(section, pos);
+      if (before.RepeatsAt(section, pos, word)) {
+        if (line.kind != LineKind::Blank) insertAt = pos + (line.next - before.Begin());
+        pos += before.Size();
+        continue;
+      }
+      SeenLines::Short shortLine;
+      if (seen.Active() && (shortLine = SeenLines::At(section, pos, word)).key != 0) {
+        if (const auto nonBlank = seen.Seen(shortLine)) {
+          if (*nonBlank) insertAt = pos + shortLine.next;
+          pos += shortLine.size;
           continue;
         }
-        SeenLines::Short shortLine;
-        if (seen.Active() && (shortLine = SeenLines::At(section, pos, word)).key != 0) {
-          if (const auto nonBlank = seen.Seen(shortLine)) {
-            if (*nonBlank) insertAt = pos + shortLine.next;
-            pos += shortLine.size;
-            continue;
-          }
-        }
-        if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLineInFull(section, pos);
-        if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
-        before.Set(section, pos, line.following, word);
-        if (line.kind != LineKind::Blank) {
-          insertAt = line.next;
-          if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);
-        }
-        pos = line.following;
       }
-    });
-    state.insertAt = insertAt;
-    return &*sections.emplace(std::string(name), std::move(state)).first;
+      if (!ScanShortNameLine(section, pos, word, line)) line = ScanKeyLineInFull(section, pos);
+      if (shortLine.key != 0) seen.Remember(shortLine, line.kind != LineKind::Blank);
+      before.Set(section, pos, line.following, word);
+      if (line.kind != LineKind::Blank) {
+        insertAt = line.next;
+        if (line.kind != LineKind::Header) add(line.name, pos, line.kind == LineKind::Key);
+      }
+      pos = line.following;
+    }
+    return insertAt;
+  }
+
+  // Calls visit(offset) for each original line of the section that may be
+  // of this name, in file order, until it returns true.
+  template <typename Visit>
+  void ForKeyCandidates(const SectionState& section, std::string_view name, Visit visit) const {
+    if (section.added != kNone) return;  // a section of this document's own has no original lines
+    if (section.keysExpected) {
+      if (const std::size_t id = expectedKeys.Find(name); id != kNone) {
+        const FirstLines& lines = section.expected[id];
+        for (std::uint8_t i = 0; i < lines.count; ++i) {
+          if (visit(static_cast<std::size_t>(lines.offsets[i]))) return;
+        }
+        return;
+      }
+    }
+    if (!section.keys) IndexKeys(section, 0);
+    section.keys->ForCandidates(name, visit);
   }
 
   enum class Lookup { Keys, KeysAndNameOnly };
@@ -582,7 +845,7 @@ struct ProfileDocument::Impl {
   // KeysAndNameOnly also a line without "=".
   std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name, Lookup lookup) const {
     std::optional<FoundKey> found;
-    section.keys.ForCandidates(name, [&](std::size_t begin) {
+    ForKeyCandidates(section, name, [&](std::size_t begin) {
       const auto [line, parsed] = ScanLine(text, begin);
       if (!EqualFolded(parsed.name, name)) return false;
       if (parsed.kind == LineKind::NameOnly) {
@@ -732,6 +995,10 @@ ProfileDocument ProfileDocument::Over(std::string_view fileBytes) {
 ProfileDocument::~ProfileDocument() = default;
 ProfileDocument::ProfileDocument(ProfileDocument&&) noexcept = default;
 ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = default;
+
+void ProfileDocument::Expect(std::span<const std::string_view> sections, std::span<const std::string_view> keys) {
+  impl_->Expect(sections, keys);
+}
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const {

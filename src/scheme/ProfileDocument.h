@@ -10,14 +10,15 @@
 // that Windows-1252 lacks) and written back in it; lines a write does not
 // touch keep their bytes exactly.
 //
-// Sections are indexed once on construction and the keys of a section on its
-// first use, so that many lookups in a large file cost about one pass over
-// it. Writes are kept as edits beside the original bytes and only joined by
+// The sections are indexed on the first read or write and the keys of a
+// section on its first use, so that many lookups in a large file cost about
+// one pass over it. Writes are kept as edits beside the original bytes and only joined by
 // Bytes(), so that a write costs no copy of the file.
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ class ProfileDocument {
   ProfileDocument& operator=(ProfileDocument&&) noexcept;
   ProfileDocument(const ProfileDocument&) = delete;
   ProfileDocument& operator=(const ProfileDocument&) = delete;
+
+  // The sections and keys that the reads and writes to come will name, as
+  // they will name them. Each index then keeps the lines of these names
+  // alone, so that a large file of other names costs one pass over it and no
+  // memory for them; a name not given is still found, through a full index
+  // made when it is first asked for. Only before the first read or write,
+  // else std::logic_error.
+  void Expect(std::span<const std::string_view> sections, std::span<const std::string_view> keys);
 
   // The key's value, or the default when the section or key is missing; at
   // most 1023 bytes either way.

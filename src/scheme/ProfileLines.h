@@ -8,13 +8,18 @@
 // around a value goes.
 #pragma once
 
-#include <cstddef>
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace scheme::profile {
 
@@ -278,6 +283,217 @@ inline KeyLine ScanKeyLine(std::string_view text, std::size_t begin) {
     return quick;
   }
   return ScanKeyLineInFull(text, begin);
+}
+
+namespace detail {
+
+// The high bit of each byte that is c, and of no other.
+constexpr std::uint64_t Exactly(std::uint64_t word, unsigned char c) {
+  const std::uint64_t x = word ^ (kOnes * c);
+  return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
+}
+
+// Bit i set where byte i of the 64 at p is CR or LF, a word at a time.
+inline std::uint64_t BreakMaskOfWords(const char* p) {
+  std::uint64_t mask = 0;
+  for (unsigned k = 0; k < 8; ++k) {
+    const std::uint64_t word = LoadWord(p + 8 * k);
+    const std::uint64_t highs = Exactly(word, '\n') | Exactly(word, '\r');
+    // The eight high bits gathered into one byte, byte i's as bit i.
+    mask |= ((highs >> 7) * 0x0102040810204080ull) >> 56 << (8 * k);
+  }
+  return mask;
+}
+
+// The same, sixteen bytes a step where the processor has SSE2.
+inline std::uint64_t BreakMask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i lf = _mm_set1_epi8('\n');
+  const __m128i cr = _mm_set1_epi8('\r');
+  std::uint64_t mask = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    mask |= std::uint64_t{bits} << (16 * k);
+  }
+  return mask;
+#else
+  return BreakMaskOfWords(p);
+#endif
+}
+
+}  // namespace detail
+
+namespace detail {
+
+// The high bit of each byte of the word below n (at most 0x80), of no other.
+constexpr std::uint64_t ExactlyBelow(std::uint64_t word, unsigned char n) {
+  return ~(((word & ~kHighs) + kOnes * (0x80 - n)) | word) & kHighs;
+}
+
+// Bit i set where byte i of the 64 at p is "[" or a byte up to 0x20, a word at a time.
+inline std::uint64_t HeaderStartMaskOfWords(const char* p) {
+  std::uint64_t mask = 0;
+  for (unsigned k = 0; k < 8; ++k) {
+    const std::uint64_t word = LoadWord(p + 8 * k);
+    const std::uint64_t highs = Exactly(word, '[') | ExactlyBelow(word, 0x21);
+    mask |= ((highs >> 7) * 0x0102040810204080ull) >> 56 << (8 * k);
+  }
+  return mask;
+}
+
+// The same, sixteen bytes a step where the processor has SSE2.
+inline std::uint64_t HeaderStartMask(const char* p) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi8('[');
+  const __m128i space = _mm_set1_epi8(0x20);
+  std::uint64_t mask = 0;
+  for (unsigned k = 0; k < 4; ++k) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+    const __m128i low = _mm_cmpeq_epi8(_mm_max_epu8(v, space), space);
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, open), low)));
+    mask |= std::uint64_t{bits} << (16 * k);
+  }
+  return mask;
+#else
+  return HeaderStartMaskOfWords(p);
+#endif
+}
+
+}  // namespace detail
+
+// Calls visit(begin) for each line of the text whose first byte is "[" or
+// a byte up to 0x20 (a blank or a control byte), in order, until it returns
+// false: every line that can be a header, found 64 bytes at a time, so that a
+// file of millions of tiny sections is read without one line waiting on the
+// reading of the line before, and a body of keys is passed over unread.
+template <typename Visit>
+void ForEachLineThatMayBeHeader(std::string_view text, Visit visit) {
+  const char* const p = text.data();
+  std::uint64_t beforeIsText = 0;  // 1: the byte before the block is no break
+  for (std::size_t pos = 0; pos < text.size(); pos += 64) {
+    const std::size_t n = std::min<std::size_t>(64, text.size() - pos);
+    std::uint64_t breaks = 0;
+    std::uint64_t candidates = 0;
+    if (n == 64) {
+      breaks = detail::BreakMask(p + pos);
+      candidates = detail::HeaderStartMask(p + pos);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(p[pos + i]);
+        breaks |= std::uint64_t{IsBreak(p[pos + i])} << i;
+        candidates |= std::uint64_t{c == '[' || c <= 0x20} << i;
+      }
+    }
+    const std::uint64_t textBytes = ~breaks & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+    std::uint64_t starts = textBytes & ~((textBytes << 1) | beforeIsText) & candidates;
+    beforeIsText = textBytes >> 63;
+    for (; starts != 0; starts &= starts - 1) {
+      if (!visit(pos + static_cast<std::size_t>(std::countr_zero(starts)))) return;
+    }
+  }
+}
+
+// Calls visit(begin, end) for each line of the text from `from` on, in
+// order, until it returns false: begin its first byte, end its break or the
+// end of the text; from must start a line. Lines shorter than minSize bytes
+// (at most 8 count) are left out a block at a time, all but one that crosses
+// into the next block. The breaks are found 64 bytes at a time, so that where
+// a line starts never waits on the reading of the line before: the shape of
+// a file of millions of tiny lines.
+template <typename Visit>
+void ForEachLineSpan(std::string_view text, std::size_t from, std::size_t minSize, Visit visit) {
+  constexpr std::size_t kOpen = static_cast<std::size_t>(-1);
+  const char* const p = text.data();
+  std::size_t begin = kOpen;  // of a line not yet ended
+  std::uint64_t beforeIsText = 0;  // 1: the byte before the block is no break
+  for (std::size_t pos = from; pos < text.size(); pos += 64) {
+    const std::size_t n = std::min<std::size_t>(64, text.size() - pos);
+    std::uint64_t breaks = 0;
+    if (n == 64) {
+      breaks = detail::BreakMask(p + pos);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) breaks |= std::uint64_t{IsBreak(p[pos + i])} << i;
+    }
+    const std::uint64_t textBytes = ~breaks & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+    const std::uint64_t afterText = (textBytes << 1) | beforeIsText;
+    std::uint64_t starts = textBytes & ~afterText;
+    std::uint64_t ends = breaks & afterText;
+    beforeIsText = textBytes >> 63;
+    // A start and then the first end k bytes on are a line of k bytes; those
+    // shorter go, shortest first, each with its end.
+    for (std::size_t k = 1; k < minSize && k < 8 && starts != 0; ++k) {
+      const std::uint64_t shortOnes = starts & (ends >> k);
+      starts &= ~shortOnes;
+      ends &= ~(shortOnes << k);
+    }
+    // Starts and ends take turns.
+    for (;;) {
+      if (begin == kOpen) {
+        if (starts == 0) break;
+        begin = pos + static_cast<std::size_t>(std::countr_zero(starts));
+        starts &= starts - 1;
+      }
+      if (ends == 0) break;
+      const std::size_t end = pos + static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      if (!visit(begin, end)) return;
+      begin = kOpen;
+    }
+  }
+  if (begin != kOpen) visit(begin, text.size());
+}
+
+// The name of a key or name-only line from begin to its break at end, as
+// ScanKeyLine reads it, and whether it is a key; false for a blank line.
+// A line with a NUL before any "=", or whose first byte is "[", is read by
+// ScanKeyLine itself.
+inline bool NameOfLine(std::string_view text, std::size_t begin, std::size_t end, std::string_view& name, bool& isKey) {
+  using namespace detail;
+  const char* const p = text.data();
+  std::size_t first = begin;
+  while (first < end && IsBlankInLine(p[first])) ++first;
+  if (first == end) return false;
+  // The first "=" or NUL, a word at a time while the text lasts (bytes past
+  // the break are loaded but never taken).
+  std::size_t cut = first;
+  for (; cut < end && cut + 8 <= text.size(); cut += 8) {
+    const std::uint64_t word = LoadWord(p + cut);
+    const std::uint64_t stops = BytesOf(word, '=') | BytesOf(word, '\0');  // the lowest is sure
+    if (stops != 0) {
+      cut += static_cast<std::size_t>(std::countr_zero(stops)) / 8;
+      break;
+    }
+  }
+  if (cut >= end) {
+    cut = end;
+  } else {
+    while (cut < end && p[cut] != '=' && p[cut] != '\0') ++cut;
+  }
+  if (p[first] == '[' || (cut < end && p[cut] == '\0')) {
+    const KeyLine line = ScanKeyLine(text, begin);
+    if (line.kind == LineKind::Blank || line.kind == LineKind::Header) return false;
+    name = line.name;
+    isKey = line.kind == LineKind::Key;
+    return true;
+  }
+  isKey = cut < end;
+  while (cut > first && IsBlank(p[cut - 1])) --cut;
+  name = text.substr(first, cut - first);
+  return true;
+}
+
+// Where the line that ends at `end` (its break, or the end of the text)
+// starts: after the break before it, or at `first`.
+inline std::size_t LineStartBefore(std::string_view text, std::size_t first, std::size_t end) {
+  std::size_t begin = end;
+  for (; begin >= first + 8; begin -= 8) {
+    const std::uint64_t word = detail::LoadWord(text.data() + begin - 8);
+    const std::uint64_t breaks = detail::Exactly(word, '\n') | detail::Exactly(word, '\r');
+    if (breaks != 0) return begin - 8 + (63 - static_cast<std::size_t>(std::countl_zero(breaks))) / 8 + 1;
+  }
+  while (begin > first && !IsBreak(text[begin - 1])) --begin;
+  return begin;
 }
 
 // ScanLine of a line whose first byte is "[". A header of at most 6 bytes

@@ -1,6 +1,9 @@
 #include "scheme/SchemeFile.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "scheme/ColorValue.h"
@@ -14,6 +17,15 @@ namespace {
 
 constexpr std::string_view kColors = "Colors";
 constexpr std::string_view kHintData = "HintData";
+constexpr std::array<std::string_view, 2> kSections = {kColors, kHintData};
+
+// The reads and writes of a scheme name these alone, so that a file of
+// millions of other names is indexed for none of them.
+void ExpectScheme(ProfileDocument& document, const ElementList& elements) {
+  std::array<std::string_view, kElementCount> names;
+  for (std::size_t i = 0; i < kElementCount; ++i) names[i] = elements[i].name;
+  document.Expect(kSections, names);
+}
 
 }  // namespace
 
@@ -28,6 +40,7 @@ std::string SchemeName(std::string_view path) {
 void SaveScheme(const std::string& path, const ElementList& elements) {
   RewriteProfileFile(path, [&elements](std::string_view current) -> std::optional<std::string> {
     ProfileDocument document = ProfileDocument::Over(current);
+    ExpectScheme(document, elements);
     bool changed = false;
     for (const TreeElement& element : elements) {
       changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;
@@ -42,7 +55,8 @@ void LoadScheme(const std::string& path, ElementList& elements, MissingFile miss
   // Read and parsed whole before the first element changes.
   const std::optional<FileBytes> bytes = ReadProfileBytes(path);
   if (!bytes && missing == MissingFile::kIsAnError) throw ReadError(path, "no such file");
-  const ProfileDocument file = ProfileDocument::Over(bytes ? bytes->View() : std::string_view());
+  ProfileDocument file = ProfileDocument::Over(bytes ? bytes->View() : std::string_view());
+  ExpectScheme(file, elements);
   for (TreeElement& element : elements) {
     const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
     std::string hint =

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <string_view>
@@ -67,6 +68,16 @@ void ExpectSameReading(std::string_view text, std::size_t begin) {
   EXPECT_EQ(key.name.size(), parsed.name.size());
   EXPECT_EQ(key.next, line.next);
   EXPECT_EQ(key.following, FollowingLine(text, line));
+  // The reading of a line for the names a document expects.
+  std::string_view name;
+  bool isKey = false;
+  const bool hasName = NameOfLine(text, begin, line.end, name, isKey);
+  EXPECT_EQ(hasName, parsed.kind == LineKind::Key || parsed.kind == LineKind::NameOnly);
+  if (hasName) {
+    EXPECT_EQ(name.data(), parsed.name.data());
+    EXPECT_EQ(name.size(), parsed.name.size());
+    EXPECT_EQ(isKey, parsed.kind == LineKind::Key);
+  }
   if (text[begin] != '[') return;
   // The header index's reading of a line that starts with "[".
   const ScannedLine header = ScanHeaderLine(text, begin);
@@ -98,6 +109,136 @@ TEST(ScanLineAgreesOnRandomText, FromEveryOffset) {
     for (char& c : text) c = alphabet[random() % alphabet.size()];
     SCOPED_TRACE(testing::PrintToString(text));
     for (std::size_t begin = 0; begin < text.size(); ++begin) ExpectSameReading(text, begin);
+  }
+}
+
+// ---- Lines found 64 bytes at a time ----
+
+struct Span {
+  std::size_t begin;
+  std::size_t end;
+  bool operator==(const Span&) const = default;
+};
+void PrintTo(const Span& s, std::ostream* os) { *os << "[" << s.begin << "," << s.end << ")"; }
+
+// The lines as runs of bytes that are no break, one byte at a time.
+std::vector<Span> SpansByBytes(std::string_view text, std::size_t from) {
+  std::vector<Span> spans;
+  for (std::size_t pos = from; pos < text.size();) {
+    if (IsBreak(text[pos])) {
+      ++pos;
+      continue;
+    }
+    const std::size_t begin = pos;
+    while (pos < text.size() && !IsBreak(text[pos])) ++pos;
+    spans.push_back({begin, pos});
+  }
+  return spans;
+}
+
+// Texts of every length around the 64-byte blocks, from a few alphabets:
+// tiny lines, long lines that span blocks, CR LF runs, bytes from 0x80 (which
+// a signed compare takes for small ones) and the bytes a header line may
+// start with.
+std::vector<std::string> RandomTexts() {
+  const std::vector<std::string> alphabets = {"a\n", "ab\r\n", "\r\n[ =a\x1A\t\x80\xFF\x20\x21\x00\x5B\x5D"s,
+                                              std::string(40, 'x') + "\n", "\n\n\n\rq"};
+  std::mt19937 random(20261217);
+  std::vector<std::string> texts;
+  for (std::size_t size = 0; size < 260; ++size) {
+    for (const std::string& alphabet : alphabets) {
+      std::string text(size, ' ');
+      for (char& c : text) c = alphabet[random() % alphabet.size()];
+      texts.push_back(std::move(text));
+    }
+  }
+  return texts;
+}
+
+// Every line of at least the size asked for, in order, and only lines; a
+// shorter one may be visited too, where it crosses into the next block.
+TEST(ForEachLineSpan, FindsTheLinesOfABytewiseSplit) {
+  for (const std::string& text : RandomTexts()) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    // From the start, and from a line start inside the first block.
+    std::vector<std::size_t> froms = {0};
+    if (const auto lf = text.find('\n'); lf != std::string::npos && lf + 1 < text.size() && !IsBreak(text[lf + 1])) {
+      froms.push_back(lf + 1);
+    }
+    for (const std::size_t from : froms) {
+      const std::vector<Span> all = SpansByBytes(text, from);
+      for (std::size_t minSize = 0; minSize <= 9; ++minSize) {
+        std::vector<Span> found;
+        ForEachLineSpan(text, from, minSize, [&](std::size_t begin, std::size_t end) {
+          found.push_back({begin, end});
+          return true;
+        });
+        SCOPED_TRACE("from " + std::to_string(from) + ", lines of at least " + std::to_string(minSize));
+        auto at = all.begin();
+        for (const Span& s : found) {
+          at = std::find(at, all.end(), s);
+          ASSERT_NE(at, all.end()) << "no line, or out of order: " << testing::PrintToString(s);
+        }
+        for (const Span& s : all) {
+          if (s.end - s.begin >= std::min<std::size_t>(minSize, 8)) {
+            EXPECT_NE(std::find(found.begin(), found.end(), s), found.end()) << "missed " << testing::PrintToString(s);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(ForEachLineSpan, StopsWhenTold) {
+  const std::string text = "a\nb\nc\nd\n";
+  std::vector<std::size_t> begins;
+  ForEachLineSpan(text, 0, 1, [&](std::size_t begin, std::size_t) {
+    begins.push_back(begin);
+    return begins.size() < 2;
+  });
+  EXPECT_EQ(begins, (std::vector<std::size_t>{0, 2}));
+}
+
+TEST(ForEachLineThatMayBeHeader, VisitsTheLinesThatStartWithABracketOrALowByte) {
+  for (const std::string& text : RandomTexts()) {
+    SCOPED_TRACE(testing::PrintToString(text));
+    std::vector<std::size_t> expected;
+    for (const Span& s : SpansByBytes(text, 0)) {
+      const auto first = static_cast<unsigned char>(text[s.begin]);
+      if (first == '[' || first <= 0x20) expected.push_back(s.begin);
+    }
+    std::vector<std::size_t> found;
+    ForEachLineThatMayBeHeader(text, [&](std::size_t begin) {
+      found.push_back(begin);
+      return true;
+    });
+    EXPECT_EQ(found, expected);
+  }
+}
+
+// The masks of a block, sixteen bytes a step, agree with those made a word
+// at a time, which a processor without SSE2 uses: every byte value at every
+// place of the block.
+TEST(BlockMasks, AgreeWithTheWordAtATimeOnes) {
+  std::mt19937 random(64);
+  for (int round = 0; round < 2000; ++round) {
+    char block[64];
+    for (char& c : block) c = static_cast<char>(random());
+    block[random() % 64] = '\n';
+    block[random() % 64] = '\r';
+    block[random() % 64] = '[';
+    block[random() % 64] = static_cast<char>(round % 256);
+    std::uint64_t breaks = 0;
+    std::uint64_t starts = 0;
+    for (unsigned i = 0; i < 64; ++i) {
+      const auto c = static_cast<unsigned char>(block[i]);
+      breaks |= std::uint64_t{c == '\n' || c == '\r'} << i;
+      starts |= std::uint64_t{c == '[' || c <= 0x20} << i;
+    }
+    EXPECT_EQ(detail::BreakMask(block), breaks);
+    EXPECT_EQ(detail::BreakMaskOfWords(block), breaks);
+    EXPECT_EQ(detail::HeaderStartMask(block), starts);
+    EXPECT_EQ(detail::HeaderStartMaskOfWords(block), starts);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -162,6 +163,39 @@ TEST_P(ReadRule, GivesValueOrDefault) {
   const ReadCase& c = GetParam();
   const ProfileDocument document(c.file);
   EXPECT_EQ(document.ReadString(c.section, c.key, c.fallback), c.expected);
+}
+
+// A document told which names it will be asked for keeps only their lines;
+// one told of others finds these through the full index all the same.
+enum class Expected { TheseNames, OtherNames, SomeOfThem };
+const Expected kExpectations[] = {Expected::TheseNames, Expected::OtherNames, Expected::SomeOfThem};
+
+void ExpectNames(ProfileDocument& document, Expected expected, const std::vector<std::string_view>& sections,
+                 const std::vector<std::string_view>& keys) {
+  static const std::vector<std::string_view> kOthers = {"Other", "k2", "Colors", "Kether"};
+  std::vector<std::string_view> some;
+  for (std::size_t i = 0; i < keys.size(); i += 2) some.push_back(keys[i]);
+  switch (expected) {
+    case Expected::TheseNames:
+      document.Expect(sections, keys);
+      break;
+    case Expected::OtherNames:
+      document.Expect(kOthers, kOthers);
+      break;
+    case Expected::SomeOfThem:
+      document.Expect(sections, some);
+      break;
+  }
+}
+
+TEST_P(ReadRule, GivesTheSameWhateverNamesAreExpected) {
+  const ReadCase& c = GetParam();
+  for (const Expected expected : kExpectations) {
+    SCOPED_TRACE(static_cast<int>(expected));
+    ProfileDocument document(c.file);
+    ExpectNames(document, expected, {c.section}, {c.key, "unasked"});
+    EXPECT_EQ(document.ReadString(c.section, c.key, c.fallback), c.expected);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, ReadRule, testing::ValuesIn(kReads),
@@ -393,6 +427,25 @@ TEST_P(WriteRule, ReadsLikeItsOwnBytes) {
   }
 }
 
+TEST_P(WriteRule, LeavesTheSameBytesWhateverNamesAreExpected) {
+  const WriteCase& c = GetParam();
+  std::vector<std::string_view> sections;
+  std::vector<std::string_view> keys;
+  for (const Write& w : c.writes) {
+    sections.push_back(w.section);
+    keys.push_back(w.key);
+  }
+  for (const Expected expected : kExpectations) {
+    SCOPED_TRACE(static_cast<int>(expected));
+    ProfileDocument document(c.file);
+    ExpectNames(document, expected, sections, keys);
+    for (const Write& w : c.writes) {
+      EXPECT_EQ(document.WriteString(w.section, w.key, w.value), w.changes) << w.section << "/" << w.key;
+    }
+    EXPECT_EQ(document.Bytes(), c.expected);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profile, WriteRule, testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -548,15 +601,31 @@ TEST_P(LargeSectionOfShortLines, ReadsAndWritesAsEveryLineWereRead) {
     for (const std::string& line : c.inTurn) file += line;
   }
   file += c.after + "[T]\nt=1\n";
-  ProfileDocument document(file);
-  for (const auto& [key, value] : c.reads) EXPECT_EQ(document.ReadString("S", key, "d"), value) << key;
-  EXPECT_EQ(document.ReadString("T", "t", "d"), "1");
-  EXPECT_TRUE(document.WriteString(c.write.section, c.write.key, c.write.value));
-  EXPECT_TRUE(document.Bytes() == c.expected(file)) << "the write went elsewhere";
+  std::vector<std::string_view> keys = {"t", c.write.key};
+  for (const auto& read : c.reads) keys.push_back(read.first);
+  for (const bool expect : {false, true}) {
+    SCOPED_TRACE(expect ? "names expected" : "no names expected");
+    ProfileDocument document(file);
+    if (expect) document.Expect(std::vector<std::string_view>{"S", "T"}, keys);
+    for (const auto& [key, value] : c.reads) EXPECT_EQ(document.ReadString("S", key, "d"), value) << key;
+    EXPECT_EQ(document.ReadString("T", "t", "d"), "1");
+    EXPECT_TRUE(document.WriteString(c.write.section, c.write.key, c.write.value));
+    EXPECT_TRUE(document.Bytes() == c.expected(file)) << "the write went elsewhere";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, LargeSectionOfShortLines, testing::ValuesIn(kShortLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileDocument, NamesAreExpectedOnlyBeforeTheFirstReadOrWrite) {
+  const std::vector<std::string_view> names = {"S"};
+  ProfileDocument read(kBusyFile);
+  (void)read.ReadString("S", "k", "");
+  EXPECT_THROW(read.Expect(names, names), std::logic_error);
+  ProfileDocument written(kBusyFile);
+  written.WriteString("S", "k", "v");
+  EXPECT_THROW(written.Expect(names, names), std::logic_error);
+}
 
 TEST(ProfileDocument, UntouchedDocumentGivesBackItsBytes) {
   const std::string bytes = kBusyFile + "\0\xFF\x80 tail"s;
