@@ -295,6 +295,7 @@ class ExpectedNames {
  public:
   void Set(std::span<const std::string_view> names) {
     active_ = true;
+    names_.reserve(names.size());
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 4 * names.size())), 0);
     for (std::string_view name : names) {
       name = Trim(CutAtNul(name));
@@ -365,8 +366,7 @@ class ExpectedNames {
       first = detail::LoadWord(name.data());
       if (size < 8) first &= detail::LowBytes(size);
     } else {
-      std::memcpy(&first, name.data(), std::min<std::size_t>(size, 8));
-      if constexpr (std::endian::native == std::endian::big) first = __builtin_bswap64(first);
+      for (std::size_t k = 0; k < size && k < 8; ++k) first |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * k);
     }
     const std::uint64_t last = size > 8 ? detail::LoadWord(name.data() + size - 8) : 0;
     return {detail::FoldWord(first), detail::FoldWord(last), size};
@@ -871,7 +871,8 @@ struct ProfileDocument::Impl {
   std::optional<std::string> Read(std::string_view section, std::string_view key) const {
     const std::string_view k = Trim(CutAtNul(key));
     if (const SectionState* s = Section(Trim(CutAtNul(section)))) {
-      if (const auto w = s->written.find(k); w != s->written.end()) {
+      // A load reads before anything is written: no hash of the name for an empty map.
+      if (const auto w = s->written.empty() ? s->written.end() : s->written.find(k); w != s->written.end()) {
         return Clip(Unquote(Trim(WrittenValue(w->second))));
       }
       if (const auto found = FindKey(*s, k, Lookup::Keys)) return Clip(Unquote(found->value));
