@@ -705,52 +705,69 @@ struct ProfileDocument::Impl {
       // other names costs one pass and no index of them.
       state.keysExpected = true;
       state.expected.resize(expectedKeys.Count());
-      const std::string_view section = text.substr(0, state.end);
-      const char* const readable = section.data() + section.size();
-      std::size_t keysFound = 0;
-      std::uint64_t lineBefore = 0;  // a line of at most 8 bytes, breaks left out, and its size
-      std::size_t sizeBefore = 0;
-      ForEachLineSpan(section, state.first, expectedKeys.Shortest(), [&](std::size_t begin, std::size_t end) {
-        // A line that cannot hold an expected name is passed over unread.
-        const std::size_t size = end - begin;
-        if (!expectedKeys.MayHoldName(section[begin], size)) return true;
-        // So is a copy of the line before, which adds nothing to what it gave.
-        std::size_t id = kNone;
-        bool isKey = false;
-        if (size <= 8 && begin + 8 <= section.size()) {
-          const std::uint64_t loaded = detail::LoadWord(section.data() + begin);
-          const std::uint64_t word = loaded & (size == 8 ? ~std::uint64_t{0} : detail::LowBytes(size));
-          if (size == sizeBefore && word == lineBefore) return true;
-          lineBefore = word;
-          sizeBefore = size;
-          // A name alone on its line, with no blank at either end, is the line itself.
-          const std::uint64_t stops = detail::BytesOf(loaded, '=') | detail::BytesOf(loaded, '\0');
-          const char head = section[begin];
-          const char last = section[end - 1];
-          if ((stops & (detail::kHighs >> (8 * (8 - size)))) == 0 && head != '[' && !IsBlank(head) && !IsBlank(last)) {
-            id = expectedKeys.FindShort(word, size, section.substr(begin, size));
-            if (id == kNone) return true;
-          }
-        } else {
-          sizeBefore = 0;
-        }
-        if (id == kNone) {
-          std::string_view key;
-          if (!NameOfLine(section, begin, end, key, isKey)) return true;
-          id = expectedKeys.Find(key, readable);
-        }
-        if (id == kNone) return true;
-        FirstLines& lines = state.expected[id];
-        const bool keySeen = lines.keySeen;
-        lines.Add(begin, isKey);
-        // Once every expected key has its line, no later line is ever found.
-        return !(lines.keySeen && !keySeen && ++keysFound == state.expected.size());
-      });
+      KeepExpectedKeys(state);
       state.insertAt = AfterLastLine(state, header->next);  // the header counts as a non-blank line
     } else {
       state.insertAt = IndexKeys(state, header->next);  // the header counts as a non-blank line
     }
     return &*sections.emplace(std::string(name), std::move(state)).first;
+  }
+
+  // Fills state.expected from the section's body in one pass, which ends
+  // once every expected key has its line.
+  void KeepExpectedKeys(SectionState& state) const {
+    const std::string_view section = text.substr(0, state.end);
+    const char* const readable = section.data() + section.size();
+    std::size_t keysFound = 0;
+    std::size_t namesFound = 0;    // with a first line
+    std::uint64_t lineBefore = 0;  // a line of at most 8 bytes, breaks left out, and its size
+    std::size_t sizeBefore = 0;
+    // Inline in the loop over the lines: most of them end at its first test.
+    ForEachLineSpan(section, state.first, expectedKeys.Shortest(), [&](std::size_t begin, std::size_t end)
+                                                                       __attribute__((always_inline)) {
+      // A line that cannot hold an expected name is passed over unread.
+      const std::size_t size = end - begin;
+      if (!expectedKeys.MayHoldName(section[begin], size)) return true;
+      // Once every name has its first line, only key lines count.
+      const bool keysOnly = namesFound == state.expected.size();
+      std::size_t id = kNone;
+      bool isKey = false;
+      if (size <= 8 && begin + 8 <= section.size()) {
+        const std::uint64_t loaded = detail::LoadWord(section.data() + begin);
+        const std::uint64_t word = loaded & (size == 8 ? ~std::uint64_t{0} : detail::LowBytes(size));
+        // So is a copy of the line before, which adds nothing to what it gave.
+        if (size == sizeBefore && word == lineBefore) return true;
+        lineBefore = word;
+        sizeBefore = size;
+        const std::uint64_t inLine = detail::kHighs >> (8 * (8 - size));
+        const std::uint64_t equals = detail::BytesOf(loaded, '=') & inLine;
+        if (keysOnly && equals == 0) return true;
+        // A name alone on its line, with no blank at either end, is the line itself.
+        const char head = section[begin];
+        const char last = section[end - 1];
+        if (((equals | detail::BytesOf(loaded, '\0')) & inLine) == 0 && head != '[' && !IsBlank(head) &&
+            !IsBlank(last)) {
+          id = expectedKeys.FindShort(word, size, section.substr(begin, size));
+          if (id == kNone) return true;
+        }
+      } else {
+        sizeBefore = 0;
+        if (keysOnly && std::memchr(section.data() + begin, '=', size) == nullptr) return true;
+      }
+      if (id == kNone) {
+        std::string_view key;
+        if (!NameOfLine(section, begin, end, key, isKey)) return true;
+        id = expectedKeys.Find(key, readable);
+        if (id == kNone) return true;
+      }
+      FirstLines& lines = state.expected[id];
+      const bool keySeen = lines.keySeen;
+      const bool seen = lines.count != 0;
+      lines.Add(begin, isKey);
+      if (!seen && lines.count != 0) ++namesFound;
+      // Once every expected key has its line, no later line is ever found.
+      return !(lines.keySeen && !keySeen && ++keysFound == state.expected.size());
+    });
   }
 
   // Where the section's new keys go: after its last non-blank line, found

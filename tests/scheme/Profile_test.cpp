@@ -153,6 +153,8 @@ const std::vector<ReadCase> kReads = {
     {"RunOfLongLinesThenKey", "[S]\n" + std::string(20, 'n') + "\n" + std::string(20, 'n') + "\nk=v\n", "S",
      "k", "d", "v"},
     {"RunOfHeadersKeepsTheFirstEmpty", "[A]\n[A]\n[A]\nk=1\n", "A", "k", "d", "d"},
+    {"LongLineWithoutEqualsHidesNoLaterKey", "[S]\r\nlonger name\r\nx=1\r\nLonger Name=2\r\n", "S", "longer name", "d",
+     "2"},
     {"SectionAfterRunOfHeaders", "[A]\n[A]\n[A]\n\n[B]\nk=1\n", "B", "k", "d", "1"},
     {"HeaderAfterRunWithOtherBreaks", "[A]\r\n[A]\r\n[A]\r\r\n[B]\nk=1\n[a]\n", "B", "k", "d", "1"},
 };
