@@ -921,7 +921,7 @@ struct ProfileDocument::Impl {
       AddLine(*s, k, std::string(v));
       return true;
     }
-    if (const auto w = s->written.find(k); w != s->written.end()) {
+    if (const auto w = s->written.empty() ? s->written.end() : s->written.find(k); w != s->written.end()) {
       std::string& current = WrittenValue(w->second);
       // The value as a later read of the file sees it, or the very same bytes.
       if (Trim(current) == v || current == v) return false;
