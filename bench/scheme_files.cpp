@@ -12,7 +12,8 @@
 //   ratio    operation time / plain I/O time
 //
 // LoadCrafted loads files of the largest size made of one tiny line over and
-// over (or of ever other short names); its ratio is read beside Load/64MB's.
+// over (or of ever other short names, or of the element names in every
+// case); its ratio is read beside Load/64MB's.
 //
 // The plain I/O for Load reads the whole file. For a save that changes the
 // file it reads the whole file and replaces it as the atomic save does

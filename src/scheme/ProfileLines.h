@@ -322,10 +322,6 @@ inline std::uint64_t BreakMask(const char* p) {
 #endif
 }
 
-}  // namespace detail
-
-namespace detail {
-
 // The high bit of each byte of the word below n (at most 0x80), of no other.
 constexpr std::uint64_t ExactlyBelow(std::uint64_t word, unsigned char n) {
   return ~(((word & ~kHighs) + kOnes * (0x80 - n)) | word) & kHighs;
