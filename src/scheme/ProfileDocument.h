@@ -12,8 +12,10 @@
 //
 // The sections are indexed on the first read or write and the keys of a
 // section on its first use, so that many lookups in a large file cost about
-// one pass over it. Writes are kept as edits beside the original bytes and only joined by
-// Bytes(), so that a write costs no copy of the file.
+// one pass over it; a document told which names it will be asked for
+// (Expect) keeps the lines of those alone. Writes are kept as edits beside
+// the original bytes and only joined by Bytes(), so that a write costs no
+// copy of the file.
 #pragma once
 
 #include <functional>
