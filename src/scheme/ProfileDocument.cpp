@@ -410,8 +410,7 @@ struct ProfileDocument::Impl {
     std::size_t first = 0;            // text offsets of its body: the line after the header
     std::size_t end = 0;              // and the next header, or the end of the text
     std::size_t insertAt = 0;         // text offset after its last non-blank line
-    bool keysExpected = false;        // `expected` holds the lines of the expected keys
-    std::vector<FirstLines> expected;  // by the expected key's number
+    std::vector<FirstLines> expected;  // by the expected key's number, when keys are expected
     mutable std::unique_ptr<NameIndex> keys;  // every original key and name-only line, made on need
     std::size_t added = kNone;        // index into addedSections for a section this document made
     ByName<Written> written;
@@ -703,8 +702,6 @@ struct ProfileDocument::Impl {
     if (expectedKeys.Active()) {
       // Only the lines of the expected keys are kept; a file of millions of
       // other names costs one pass and no index of them.
-      state.keysExpected = true;
-      state.expected.resize(expectedKeys.Count());
       KeepExpectedKeys(state);
       state.insertAt = AfterLastLine(state, header->next);  // the header counts as a non-blank line
     } else {
@@ -716,6 +713,7 @@ struct ProfileDocument::Impl {
   // Fills state.expected from the section's body in one pass, which ends
   // once every expected key has its line.
   void KeepExpectedKeys(SectionState& state) const {
+    state.expected.resize(expectedKeys.Count());
     const std::string_view section = text.substr(0, state.end);
     const char* const readable = section.data() + section.size();
     std::size_t keysFound = 0;
@@ -843,7 +841,8 @@ struct ProfileDocument::Impl {
   template <typename Visit>
   void ForKeyCandidates(const SectionState& section, std::string_view name, Visit visit) const {
     if (section.added != kNone) return;  // a section of this document's own has no original lines
-    if (section.keysExpected) {
+    // Names are expected before any section is made, so a section made since holds their lines.
+    if (expectedKeys.Active()) {
       if (const std::size_t id = expectedKeys.Find(name); id != kNone) {
         const FirstLines& lines = section.expected[id];
         for (std::uint8_t i = 0; i < lines.count; ++i) {

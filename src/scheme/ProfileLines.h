@@ -293,16 +293,21 @@ constexpr std::uint64_t Exactly(std::uint64_t word, unsigned char c) {
   return ~(((x & ~kHighs) + ~kHighs) | x) & kHighs;
 }
 
-// Bit i set where byte i of the 64 at p is CR or LF, a word at a time.
-inline std::uint64_t BreakMaskOfWords(const char* p) {
+// Bit i set where byte i of the 64 at p has the high bit of highsOf(word)
+// for its word, eight bytes a step.
+template <typename HighsOf>
+std::uint64_t MaskOfWords(const char* p, HighsOf highsOf) {
   std::uint64_t mask = 0;
   for (unsigned k = 0; k < 8; ++k) {
-    const std::uint64_t word = LoadWord(p + 8 * k);
-    const std::uint64_t highs = Exactly(word, '\n') | Exactly(word, '\r');
     // The eight high bits gathered into one byte, byte i's as bit i.
-    mask |= ((highs >> 7) * 0x0102040810204080ull) >> 56 << (8 * k);
+    mask |= ((highsOf(LoadWord(p + 8 * k)) >> 7) * 0x0102040810204080ull) >> 56 << (8 * k);
   }
   return mask;
+}
+
+// Bit i set where byte i of the 64 at p is CR or LF, a word at a time.
+inline std::uint64_t BreakMaskOfWords(const char* p) {
+  return MaskOfWords(p, [](std::uint64_t word) { return Exactly(word, '\n') | Exactly(word, '\r'); });
 }
 
 // The same, sixteen bytes a step where the processor has SSE2.
@@ -329,13 +334,7 @@ constexpr std::uint64_t ExactlyBelow(std::uint64_t word, unsigned char n) {
 
 // Bit i set where byte i of the 64 at p is "[" or a byte up to 0x20, a word at a time.
 inline std::uint64_t HeaderStartMaskOfWords(const char* p) {
-  std::uint64_t mask = 0;
-  for (unsigned k = 0; k < 8; ++k) {
-    const std::uint64_t word = LoadWord(p + 8 * k);
-    const std::uint64_t highs = Exactly(word, '[') | ExactlyBelow(word, 0x21);
-    mask |= ((highs >> 7) * 0x0102040810204080ull) >> 56 << (8 * k);
-  }
-  return mask;
+  return MaskOfWords(p, [](std::uint64_t word) { return Exactly(word, '[') | ExactlyBelow(word, 0x21); });
 }
 
 // The same, sixteen bytes a step where the processor has SSE2.
@@ -356,6 +355,23 @@ inline std::uint64_t HeaderStartMask(const char* p) {
 #endif
 }
 
+// The breaks of the n bytes (at most 64) at p as bits, and the bytes that are none.
+struct BlockBits {
+  std::uint64_t breaks = 0;
+  std::uint64_t text = 0;
+};
+inline BlockBits BitsOfBlock(const char* p, std::size_t n) {
+  BlockBits bits;
+  if (n == 64) {
+    bits.breaks = BreakMask(p);
+    bits.text = ~bits.breaks;
+  } else {
+    for (std::size_t i = 0; i < n; ++i) bits.breaks |= std::uint64_t{IsBreak(p[i])} << i;
+    bits.text = ~bits.breaks & ((std::uint64_t{1} << n) - 1);
+  }
+  return bits;
+}
+
 }  // namespace detail
 
 // Calls visit(begin) for each line of the text whose first byte is "[" or
@@ -369,19 +385,16 @@ void ForEachLineThatMayBeHeader(std::string_view text, Visit visit) {
   std::uint64_t beforeIsText = 0;  // 1: the byte before the block is no break
   for (std::size_t pos = 0; pos < text.size(); pos += 64) {
     const std::size_t n = std::min<std::size_t>(64, text.size() - pos);
-    std::uint64_t breaks = 0;
+    const std::uint64_t textBytes = detail::BitsOfBlock(p + pos, n).text;
     std::uint64_t candidates = 0;
     if (n == 64) {
-      breaks = detail::BreakMask(p + pos);
       candidates = detail::HeaderStartMask(p + pos);
     } else {
       for (std::size_t i = 0; i < n; ++i) {
         const auto c = static_cast<unsigned char>(p[pos + i]);
-        breaks |= std::uint64_t{IsBreak(p[pos + i])} << i;
         candidates |= std::uint64_t{c == '[' || c <= 0x20} << i;
       }
     }
-    const std::uint64_t textBytes = ~breaks & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
     std::uint64_t starts = textBytes & ~((textBytes << 1) | beforeIsText) & candidates;
     beforeIsText = textBytes >> 63;
     for (; starts != 0; starts &= starts - 1) {
@@ -404,14 +417,7 @@ void ForEachLineSpan(std::string_view text, std::size_t from, std::size_t minSiz
   std::size_t begin = kOpen;  // of a line not yet ended
   std::uint64_t beforeIsText = 0;  // 1: the byte before the block is no break
   for (std::size_t pos = from; pos < text.size(); pos += 64) {
-    const std::size_t n = std::min<std::size_t>(64, text.size() - pos);
-    std::uint64_t breaks = 0;
-    if (n == 64) {
-      breaks = detail::BreakMask(p + pos);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) breaks |= std::uint64_t{IsBreak(p[pos + i])} << i;
-    }
-    const std::uint64_t textBytes = ~breaks & (n == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << n) - 1);
+    const auto [breaks, textBytes] = detail::BitsOfBlock(p + pos, std::min<std::size_t>(64, text.size() - pos));
     const std::uint64_t afterText = (textBytes << 1) | beforeIsText;
     std::uint64_t starts = textBytes & ~afterText;
     std::uint64_t ends = breaks & afterText;
