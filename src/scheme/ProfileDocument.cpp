@@ -383,24 +383,52 @@ class ExpectedNames {
   std::vector<std::uint32_t> slots_;  // a name's number + 1, or 0
 };
 
+// A line of an expected name as a lookup finds it, kept while the section is
+// read so that a lookup reads no line again. Text offsets.
+struct KeptLine {
+  std::uint32_t nameEnd = 0;
+  std::uint32_t lineEnd = 0;     // its break, or the end of the text
+  std::uint32_t valueBegin = 0;  // a key line's value, trimmed
+  std::uint32_t valueSize = 0;
+  bool isKey = false;
+};
+
 // The lines of one expected name in one section that a lookup can find
 // first: the first line of the name, and the first key line after a first
 // line without "=".
 struct FirstLines {
-  std::uint32_t offsets[2] = {0, 0};
+  KeptLine lines[2];
   std::uint8_t count = 0;
   bool keySeen = false;
 
-  void Add(std::size_t offset, bool isKey) {
-    if (keySeen || (!isKey && count != 0)) return;
-    offsets[count++] = static_cast<std::uint32_t>(offset);
-    keySeen = isKey;
+  // Whether a line of this kind would be kept.
+  [[nodiscard]] bool Takes(bool isKey) const { return !keySeen && (isKey || count == 0); }
+  void Add(const KeptLine& line) {
+    lines[count++] = line;
+    keySeen = line.isKey;
   }
 };
-
 }  // namespace
 
+struct ProfileNames::Impl {
+  ExpectedNames sections;
+  ExpectedNames keys;
+};
+
+ProfileNames::ProfileNames(std::span<const std::string_view> sections, std::span<const std::string_view> keys) {
+  auto impl = std::make_shared<Impl>();
+  impl->sections.Set(sections);
+  impl->keys.Set(keys);
+  impl_ = std::move(impl);
+}
+
 struct ProfileDocument::Impl {
+  // What a document that was told no names expects.
+  static const ProfileNames::Impl& NoNames() {
+    static const ProfileNames::Impl none;
+    return none;
+  }
+
   // A key this document wrote: either a line of its own or a rewritten original line.
   struct Written {
     std::size_t newLine = kNone;  // index into newLines
@@ -445,8 +473,9 @@ struct ProfileDocument::Impl {
   std::string decoded;                                       // for a file with a byte-order mark
   std::string_view text;                                     // what the rules see
   std::vector<std::pair<std::size_t, std::size_t>> anchors;  // (text offset, raw offset)
-  ExpectedNames expectedSections;
-  ExpectedNames expectedKeys;
+  std::shared_ptr<const ProfileNames::Impl> expected;  // null: none
+  const ExpectedNames* expectedSections = &NoNames().sections;
+  const ExpectedNames* expectedKeys = &NoNames().keys;
   // The first header of each expected section (kNone: none), and every
   // header; each made on first need.
   mutable std::optional<std::vector<std::size_t>> expectedHeaders;
@@ -463,12 +492,13 @@ struct ProfileDocument::Impl {
   explicit Impl(std::string bytes) : owned(std::move(bytes)), raw(owned) { Decode(); }
   explicit Impl(std::string_view borrowed) : raw(borrowed) { Decode(); }
 
-  void Expect(std::span<const std::string_view> sectionNames, std::span<const std::string_view> keyNames) {
+  void Expect(const std::shared_ptr<const ProfileNames::Impl>& names) {
     if (expectedHeaders || headers || !sections.empty()) {
       throw std::logic_error("names expected after the first read or write");
     }
-    expectedSections.Set(sectionNames);
-    expectedKeys.Set(keyNames);
+    expected = names;
+    expectedSections = &expected->sections;
+    expectedKeys = &expected->keys;
   }
 
   void Decode() {
@@ -586,7 +616,7 @@ struct ProfileDocument::Impl {
   // The first header of each expected section, in one pass that ends when
   // all are found.
   void FindExpectedHeaders() const {
-    std::vector<std::size_t>& first = expectedHeaders.emplace(expectedSections.Count(), kNone);
+    std::vector<std::size_t>& first = expectedHeaders.emplace(expectedSections->Count(), kNone);
     const char* const readable = text.data() + text.size();
     std::size_t found = 0;
     std::uint64_t lineBefore = 0;  // the line before and its first break, when within a word
@@ -603,7 +633,7 @@ struct ProfileDocument::Impl {
                        : 0;
       lineBefore = word & maskBefore;
       if (scanned.parsed.kind != LineKind::Header) return true;
-      const std::size_t id = expectedSections.Find(scanned.parsed.name, readable);
+      const std::size_t id = expectedSections->Find(scanned.parsed.name, readable);
       if (id == kNone || first[id] != kNone) return true;
       first[id] = begin;
       return ++found < first.size();
@@ -614,8 +644,8 @@ struct ProfileDocument::Impl {
   // file order, until it returns true.
   template <typename Visit>
   void ForHeaderCandidates(std::string_view name, Visit visit) const {
-    if (expectedSections.Active()) {
-      if (const std::size_t id = expectedSections.Find(name); id != kNone) {
+    if (expectedSections->Active()) {
+      if (const std::size_t id = expectedSections->Find(name); id != kNone) {
         if (!expectedHeaders) FindExpectedHeaders();
         if ((*expectedHeaders)[id] != kNone) visit((*expectedHeaders)[id]);
         return;
@@ -699,7 +729,7 @@ struct ProfileDocument::Impl {
     state.first = FollowingLine(text, *header);
     Header next;
     state.end = NextHeader(state.first, next) ? next.line.begin : text.size();
-    if (expectedKeys.Active()) {
+    if (expectedKeys->Active()) {
       // Only the lines of the expected keys are kept; a file of millions of
       // other names costs one pass and no index of them.
       KeepExpectedKeys(state);
@@ -713,7 +743,7 @@ struct ProfileDocument::Impl {
   // Fills state.expected from the section's body in one pass, which ends
   // once every expected key has its line.
   void KeepExpectedKeys(SectionState& state) const {
-    state.expected.resize(expectedKeys.Count());
+    state.expected.resize(expectedKeys->Count());
     const std::string_view section = text.substr(0, state.end);
     const char* const readable = section.data() + section.size();
     std::size_t keysFound = 0;
@@ -721,11 +751,11 @@ struct ProfileDocument::Impl {
     std::uint64_t lineBefore = 0;  // a line of at most 8 bytes, breaks left out, and its size
     std::size_t sizeBefore = 0;
     // Inline in the loop over the lines: most of them end at its first test.
-    ForEachLineSpan(section, state.first, expectedKeys.Shortest(), [&](std::size_t begin, std::size_t end)
+    ForEachLineSpan(section, state.first, expectedKeys->Shortest(), [&](std::size_t begin, std::size_t end)
                                                                        __attribute__((always_inline)) {
       // A line that cannot hold an expected name is passed over unread.
       const std::size_t size = end - begin;
-      if (!expectedKeys.MayHoldName(section[begin], size)) return true;
+      if (!expectedKeys->MayHoldName(section[begin], size)) return true;
       // Once every name has its first line, only key lines count.
       const bool keysOnly = namesFound == state.expected.size();
       std::size_t id = kNone;
@@ -745,24 +775,33 @@ struct ProfileDocument::Impl {
         const char last = section[end - 1];
         if (((equals | detail::BytesOf(loaded, '\0')) & inLine) == 0 && head != '[' && !IsBlank(head) &&
             !IsBlank(last)) {
-          id = expectedKeys.FindShort(word, size, section.substr(begin, size));
+          id = expectedKeys->FindShort(word, size, section.substr(begin, size));
           if (id == kNone) return true;
         }
       } else {
         sizeBefore = 0;
         if (keysOnly && std::memchr(section.data() + begin, '=', size) == nullptr) return true;
       }
+      std::size_t nameEnd = end;
       if (id == kNone) {
         std::string_view key;
         if (!NameOfLine(section, begin, end, key, isKey)) return true;
-        id = expectedKeys.Find(key, readable);
+        id = expectedKeys->Find(key, readable);
         if (id == kNone) return true;
+        nameEnd = static_cast<std::size_t>(key.data() + key.size() - section.data());
       }
       FirstLines& lines = state.expected[id];
+      if (!lines.Takes(isKey)) return true;
+      KeptLine kept{static_cast<std::uint32_t>(nameEnd), static_cast<std::uint32_t>(end), 0, 0, isKey};
+      if (isKey) {
+        const std::string_view value = ValueOfKeyLine(section, nameEnd, end);
+        kept.valueBegin = static_cast<std::uint32_t>(value.data() - section.data());
+        kept.valueSize = static_cast<std::uint32_t>(value.size());
+      }
       const bool keySeen = lines.keySeen;
       const bool seen = lines.count != 0;
-      lines.Add(begin, isKey);
-      if (!seen && lines.count != 0) ++namesFound;
+      lines.Add(kept);
+      if (!seen) ++namesFound;
       // Once every expected key has its line, no later line is ever found.
       return !(lines.keySeen && !keySeen && ++keysFound == state.expected.size());
     });
@@ -836,32 +875,28 @@ struct ProfileDocument::Impl {
     return insertAt;
   }
 
-  // Calls visit(offset) for each original line of the section that may be
-  // of this name, in file order, until it returns true.
-  template <typename Visit>
-  void ForKeyCandidates(const SectionState& section, std::string_view name, Visit visit) const {
-    if (section.added != kNone) return;  // a section of this document's own has no original lines
-    // Names are expected before any section is made, so a section made since holds their lines.
-    if (expectedKeys.Active()) {
-      if (const std::size_t id = expectedKeys.Find(name); id != kNone) {
-        const FirstLines& lines = section.expected[id];
-        for (std::uint8_t i = 0; i < lines.count; ++i) {
-          if (visit(static_cast<std::size_t>(lines.offsets[i]))) return;
-        }
-        return;
-      }
-    }
-    if (!section.keys) IndexKeys(section, 0);
-    section.keys->ForCandidates(name, visit);
-  }
-
   enum class Lookup { Keys, KeysAndNameOnly };
 
   // The first original line of that name in the section: a key line, or with
   // KeysAndNameOnly also a line without "=".
   std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name, Lookup lookup) const {
+    if (section.added != kNone) return std::nullopt;  // a section of this document's own has no original lines
+    // Names are expected before any section is made, so a section made since holds their lines.
+    if (expectedKeys->Active()) {
+      if (const std::size_t id = expectedKeys->Find(name); id != kNone) {
+        const FirstLines& lines = section.expected[id];
+        for (std::uint8_t i = 0; i < lines.count; ++i) {
+          const KeptLine& line = lines.lines[i];
+          if (!line.isKey && lookup == Lookup::Keys) continue;
+          return FoundKey{!line.isKey, text.substr(line.valueBegin, line.valueSize),
+                          line.isKey ? line.valueBegin : line.nameEnd, line.nameEnd, line.lineEnd};
+        }
+        return std::nullopt;
+      }
+    }
+    if (!section.keys) IndexKeys(section, 0);
     std::optional<FoundKey> found;
-    ForKeyCandidates(section, name, [&](std::size_t begin) {
+    section.keys->ForCandidates(name, [&](std::size_t begin) {
       const auto [line, parsed] = ScanLine(text, begin);
       if (!EqualFolded(parsed.name, name)) return false;
       if (parsed.kind == LineKind::NameOnly) {
@@ -1013,8 +1048,10 @@ ProfileDocument::~ProfileDocument() = default;
 ProfileDocument::ProfileDocument(ProfileDocument&&) noexcept = default;
 ProfileDocument& ProfileDocument::operator=(ProfileDocument&&) noexcept = default;
 
+void ProfileDocument::Expect(const ProfileNames& names) { impl_->Expect(names.impl_); }
+
 void ProfileDocument::Expect(std::span<const std::string_view> sections, std::span<const std::string_view> keys) {
-  impl_->Expect(sections, keys);
+  Expect(ProfileNames(sections, keys));
 }
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,

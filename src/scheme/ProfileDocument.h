@@ -26,6 +26,18 @@
 
 namespace scheme {
 
+// The sections and keys that reads and writes will name, as they will name
+// them, prepared once for any number of documents (see Expect).
+class ProfileNames {
+ public:
+  ProfileNames(std::span<const std::string_view> sections, std::span<const std::string_view> keys);
+
+ private:
+  friend class ProfileDocument;
+  struct Impl;
+  std::shared_ptr<const Impl> impl_;
+};
+
 class ProfileDocument {
  public:
   // An empty or missing file.
@@ -48,6 +60,8 @@ class ProfileDocument {
   // memory for them; a name not given is still found, through a full index
   // made when it is first asked for. Only before the first read or write,
   // else std::logic_error.
+  void Expect(const ProfileNames& names);
+  // The same with names prepared for this document alone.
   void Expect(std::span<const std::string_view> sections, std::span<const std::string_view> keys);
 
   // The key's value, or the default when the section or key is missing; at

@@ -485,6 +485,14 @@ inline bool NameOfLine(std::string_view text, std::size_t begin, std::size_t end
   return true;
 }
 
+// The value of a key line whose name, as NameOfLine reads it, ends at
+// nameEnd and whose break is at end: after its first "=", up to a NUL,
+// trimmed.
+inline std::string_view ValueOfKeyLine(std::string_view text, std::size_t nameEnd, std::size_t end) {
+  const std::string_view rest = text.substr(nameEnd, end - nameEnd);
+  return Trim(CutAtNul(rest.substr(rest.find('=') + 1)));
+}
+
 // Where the line that ends at `end` (its break, or the end of the text)
 // starts: after the break before it, or at `first`.
 inline std::size_t LineStartBefore(std::string_view text, std::size_t first, std::size_t end) {

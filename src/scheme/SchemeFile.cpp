@@ -19,12 +19,21 @@ constexpr std::string_view kColors = "Colors";
 constexpr std::string_view kHintData = "HintData";
 constexpr std::array<std::string_view, 2> kSections = {kColors, kHintData};
 
-// The reads and writes of a scheme name these alone, so that a file of
-// millions of other names is indexed for none of them.
-void ExpectScheme(ProfileDocument& document, const ElementList& elements) {
+ProfileNames NamesOf(const ElementList& elements) {
   std::array<std::string_view, kElementCount> names;
   for (std::size_t i = 0; i < kElementCount; ++i) names[i] = elements[i].name;
-  document.Expect(kSections, names);
+  return ProfileNames(kSections, names);
+}
+
+// The reads and writes of a scheme name these alone, so that a file of
+// millions of other names is indexed for none of them. The names are the
+// built-in elements', prepared once.
+void ExpectScheme(ProfileDocument& document, const ElementList& elements) {
+  static const ElementList builtIn = DefaultElements();
+  static const ProfileNames builtInNames = NamesOf(builtIn);
+  bool same = true;
+  for (std::size_t i = 0; i < kElementCount && same; ++i) same = elements[i].name == builtIn[i].name;
+  document.Expect(same ? builtInNames : NamesOf(elements));
 }
 
 }  // namespace
