@@ -51,9 +51,9 @@ std::optional<std::int32_t> TryParse(std::string_view text) {
   // 64 bits, so that a ten-digit text cannot wrap past the limit check.
   std::uint64_t magnitude = 0;
   for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+    const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+    if (digit > 9) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
     if (magnitude > 2147483647u) return std::nullopt;
   }
   const auto value = static_cast<std::int32_t>(magnitude);

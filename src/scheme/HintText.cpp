@@ -1,6 +1,6 @@
 #include "scheme/HintText.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace scheme {
 namespace {
@@ -9,7 +9,15 @@ constexpr char kCR = '\r';
 constexpr char kBar = '|';
 constexpr char kCaret = '^';
 
-void ReplaceInPlace(std::string& text, char from, char to) { std::replace(text.begin(), text.end(), from, to); }
+// A hint seldom holds the byte at all, so each is found by memchr.
+void ReplaceInPlace(std::string& text, char from, char to) {
+  char* const end = text.data() + text.size();
+  for (char* at = text.data(); at != end; ++at) {
+    at = static_cast<char*>(std::memchr(at, from, static_cast<std::size_t>(end - at)));
+    if (at == nullptr) return;
+    *at = to;
+  }
+}
 
 // Copies the text between the bytes found by find, so that long runs without
 // one cost a single append.
@@ -53,21 +61,32 @@ std::string EncodeHint(std::string_view text) {
 }
 
 std::string DecodeHint(std::string_view text) {
-  std::string out(text);
-  ReplaceInPlace(out, kCaret, kCR);
+  std::string out;
+  DecodeHint(text, out);
   return out;
 }
 
+void DecodeHint(std::string_view text, std::string& out) {
+  out.assign(text);
+  ReplaceInPlace(out, kCaret, kCR);
+}
+
 std::string FileForm(std::string_view hint) {
-  const std::string_view shortPart = ShortPart(hint);
-  const std::string_view longPart = LongPart(hint);
   std::string out;
-  out.reserve(shortPart.size() + 1 + longPart.size());
-  out += shortPart;
-  out += kBar;
-  out += longPart;
-  ReplaceInPlace(out, kCR, kCaret);
+  FileForm(hint, out);
   return out;
+}
+
+void FileForm(std::string_view hint, std::string& out) {
+  const auto bar = hint.find(kBar);
+  if (bar == std::string_view::npos) {
+    out.assign(hint);
+    out += kBar;
+    out += hint;
+  } else {
+    out.assign(hint);  // the short part, "|" and the long part as they stand
+  }
+  ReplaceInPlace(out, kCR, kCaret);
 }
 
 }  // namespace scheme

@@ -28,9 +28,13 @@ using HintText = std::string;
 
 // Each "^" becomes CR.
 [[nodiscard]] std::string DecodeHint(std::string_view text);
+// The same into out, whose room is used again; text must not lie in out.
+void DecodeHint(std::string_view text, std::string& out);
 
 // EncodeHint(short part + "|" + long part): the value written to a scheme file.
 // A hint without "|" comes out doubled ("abc" gives "abc|abc").
 [[nodiscard]] std::string FileForm(std::string_view hint);
+// The same into out, whose room is used again: a save forms 32 of them.
+void FileForm(std::string_view hint, std::string& out);
 
 }  // namespace scheme

@@ -296,10 +296,15 @@ class ExpectedNames {
   void Set(std::span<const std::string_view> names) {
     active_ = true;
     names_.reserve(names.size());
+    places_.reserve(names.size());
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 4 * names.size())), 0);
     for (std::string_view name : names) {
       name = Trim(CutAtNul(name));
-      if (Find(name) != kNone) continue;
+      if (const std::size_t known = Find(name); known != kNone) {
+        places_.push_back({known, std::string(name)});
+        continue;
+      }
+      places_.push_back({names_.size(), std::string(name)});
       lengths_ |= LengthBit(name.size());
       // An empty name is that of a line that starts with "=".
       startLengths_[static_cast<unsigned char>(name.empty() ? '=' : FoldCase(name[0]))] |= LengthBit(name.size());
@@ -311,6 +316,13 @@ class ExpectedNames {
   }
   [[nodiscard]] bool Active() const { return active_; }
   [[nodiscard]] std::size_t Count() const { return names_.size(); }
+  // The number of the name given at that place in the list, and the name as
+  // given there (less blanks and what follows a NUL); std::out_of_range past
+  // the list's end.
+  [[nodiscard]] std::size_t At(std::size_t place) const { return places_.at(place).id; }
+  [[nodiscard]] std::string_view NameAt(std::size_t place) const { return places_.at(place).name; }
+  // The first name given of that number.
+  [[nodiscard]] std::string_view Name(std::size_t id) const { return names_[id].name; }
   // The size of the shortest name; 64 when there is none.
   [[nodiscard]] std::size_t Shortest() const { return static_cast<std::size_t>(std::countr_zero(lengths_)); }
   // Whether a line of this size and first byte can hold one of the names:
@@ -343,14 +355,14 @@ class ExpectedNames {
     std::size_t size = 0;
     bool operator==(const FoldedWords&) const = default;
   };
-  struct Name {
+  struct KnownName {
     std::string name;
     FoldedWords words;
   };
 
   [[nodiscard]] std::size_t Find(const FoldedWords& words, std::string_view name) const {
     for (std::size_t slot = Slot(words); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
-      const Name& known = names_[slots_[slot] - 1];
+      const KnownName& known = names_[slots_[slot] - 1];
       // The two words hold every byte of a name of up to 16.
       if (known.words == words && (name.size() <= 16 || EqualFolded(known.name, name))) return slots_[slot] - 1;
     }
@@ -366,7 +378,9 @@ class ExpectedNames {
       first = detail::LoadWord(name.data());
       if (size < 8) first &= detail::LowBytes(size);
     } else {
-      for (std::size_t k = 0; k < size && k < 8; ++k) first |= std::uint64_t{static_cast<unsigned char>(name[k])} << (8 * k);
+      char bytes[8] = {};
+      std::memcpy(bytes, name.data(), std::min<std::size_t>(size, 8));
+      first = detail::LoadWord(bytes);
     }
     const std::uint64_t last = size > 8 ? detail::LoadWord(name.data() + size - 8) : 0;
     return {detail::FoldWord(first), detail::FoldWord(last), size};
@@ -379,7 +393,12 @@ class ExpectedNames {
   bool active_ = false;
   std::uint64_t lengths_ = 0;  // bit n: a name of n bytes (63: of 63 or more)
   std::array<std::uint64_t, 256> startLengths_{};  // the same for the names that start with that folded byte
-  std::vector<Name> names_;
+  std::vector<KnownName> names_;
+  struct Place {
+    std::size_t id;
+    std::string name;
+  };
+  std::vector<Place> places_;         // each name given, in the order given
   std::vector<std::uint32_t> slots_;  // a name's number + 1, or 0
 };
 
@@ -482,6 +501,7 @@ struct ProfileDocument::Impl {
   mutable std::unique_ptr<NameIndex> headers;
 
   mutable ByName<SectionState> sections;  // filled on use
+  mutable std::vector<SectionState*> expectedStates;  // by the expected section's number, once found
   // The two used last, by the name they are kept under.
   mutable std::array<std::pair<std::string_view, SectionState*>, 2> recent{};
   std::deque<NewLine> newLines;
@@ -743,7 +763,8 @@ struct ProfileDocument::Impl {
   // Fills state.expected from the section's body in one pass, which ends
   // once every expected key has its line.
   void KeepExpectedKeys(SectionState& state) const {
-    state.expected.resize(expectedKeys->Count());
+    const std::size_t names = expectedKeys->Count();
+    state.expected.resize(names);
     const std::string_view section = text.substr(0, state.end);
     const char* const readable = section.data() + section.size();
     std::size_t keysFound = 0;
@@ -757,7 +778,7 @@ struct ProfileDocument::Impl {
       const std::size_t size = end - begin;
       if (!expectedKeys->MayHoldName(section[begin], size)) return true;
       // Once every name has its first line, only key lines count.
-      const bool keysOnly = namesFound == state.expected.size();
+      const bool keysOnly = namesFound == names;
       std::size_t id = kNone;
       bool isKey = false;
       if (size <= 8 && begin + 8 <= section.size()) {
@@ -783,18 +804,35 @@ struct ProfileDocument::Impl {
         if (keysOnly && std::memchr(section.data() + begin, '=', size) == nullptr) return true;
       }
       std::size_t nameEnd = end;
+      std::size_t equals = kNone;
+      if (id == kNone && begin + 8 <= section.size()) {
+        // "name=" within the first word, the name without a blank, control
+        // byte or NUL: the key is the bytes before "=". (A line that starts
+        // with "[" and holds "]" is a header, never in a section's body.)
+        const std::uint64_t word = detail::LoadWord(section.data() + begin);
+        if (const std::uint64_t eq = detail::Exactly(word, '='); eq != 0) {
+          const auto at = static_cast<std::size_t>(std::countr_zero(eq)) / 8;
+          if (at > 0 && at < size && (detail::BytesBelow(word, 0x21) & detail::LowBytes(at)) == 0) {
+            id = expectedKeys->FindShort(word & detail::LowBytes(at), at, section.substr(begin, at));
+            if (id == kNone) return true;
+            isKey = true;
+            nameEnd = equals = begin + at;
+          }
+        }
+      }
       if (id == kNone) {
         std::string_view key;
         if (!NameOfLine(section, begin, end, key, isKey)) return true;
         id = expectedKeys->Find(key, readable);
         if (id == kNone) return true;
         nameEnd = static_cast<std::size_t>(key.data() + key.size() - section.data());
+        if (isKey) equals = section.find('=', nameEnd);
       }
       FirstLines& lines = state.expected[id];
       if (!lines.Takes(isKey)) return true;
       KeptLine kept{static_cast<std::uint32_t>(nameEnd), static_cast<std::uint32_t>(end), 0, 0, isKey};
       if (isKey) {
-        const std::string_view value = ValueOfKeyLine(section, nameEnd, end);
+        const std::string_view value = ValueOfKeyLine(section, equals, end);
         kept.valueBegin = static_cast<std::uint32_t>(value.data() - section.data());
         kept.valueSize = static_cast<std::uint32_t>(value.size());
       }
@@ -803,7 +841,7 @@ struct ProfileDocument::Impl {
       lines.Add(kept);
       if (!seen) ++namesFound;
       // Once every expected key has its line, no later line is ever found.
-      return !(lines.keySeen && !keySeen && ++keysFound == state.expected.size());
+      return !(lines.keySeen && !keySeen && ++keysFound == names);
     });
   }
 
@@ -877,22 +915,41 @@ struct ProfileDocument::Impl {
 
   enum class Lookup { Keys, KeysAndNameOnly };
 
+  // FindKey of the expected key of that number, from the lines the section kept.
+  std::optional<FoundKey> KeptKey(const SectionState& section, std::size_t id, Lookup lookup) const {
+    if (section.added != kNone) return std::nullopt;
+    const FirstLines& lines = section.expected[id];
+    for (std::uint8_t i = 0; i < lines.count; ++i) {
+      const KeptLine& line = lines.lines[i];
+      if (!line.isKey && lookup == Lookup::Keys) continue;
+      return FoundKey{!line.isKey, {text.data() + line.valueBegin, line.valueSize},
+                      line.isKey ? line.valueBegin : line.nameEnd, line.nameEnd, line.lineEnd};
+    }
+    return std::nullopt;
+  }
+
+  // The expected section of that number, or null while there is none.
+  SectionState* ExpectedSection(std::size_t id) const {
+    if (expectedStates.empty()) expectedStates.assign(expectedSections->Count(), nullptr);
+    // Only a section found is kept: a write may yet make a missing one.
+    SectionState*& state = expectedStates[id];
+    if (state == nullptr) state = Section(expectedSections->Name(id));
+    return state;
+  }
+
+  // The numbers of a key's section and name, which must be expected.
+  std::pair<std::size_t, std::size_t> Ids(ProfileNames::Key key) const {
+    if (!expected) throw std::logic_error("a key by place in a document told no names");
+    return {expectedSections->At(key.section), expectedKeys->At(key.key)};
+  }
+
   // The first original line of that name in the section: a key line, or with
   // KeysAndNameOnly also a line without "=".
   std::optional<FoundKey> FindKey(const SectionState& section, std::string_view name, Lookup lookup) const {
     if (section.added != kNone) return std::nullopt;  // a section of this document's own has no original lines
     // Names are expected before any section is made, so a section made since holds their lines.
     if (expectedKeys->Active()) {
-      if (const std::size_t id = expectedKeys->Find(name); id != kNone) {
-        const FirstLines& lines = section.expected[id];
-        for (std::uint8_t i = 0; i < lines.count; ++i) {
-          const KeptLine& line = lines.lines[i];
-          if (!line.isKey && lookup == Lookup::Keys) continue;
-          return FoundKey{!line.isKey, text.substr(line.valueBegin, line.valueSize),
-                          line.isKey ? line.valueBegin : line.nameEnd, line.nameEnd, line.lineEnd};
-        }
-        return std::nullopt;
-      }
+      if (const std::size_t id = expectedKeys->Find(name); id != kNone) return KeptKey(section, id, lookup);
     }
     if (!section.keys) IndexKeys(section, 0);
     std::optional<FoundKey> found;
@@ -919,7 +976,7 @@ struct ProfileDocument::Impl {
   }
 
   // The key's value, or nothing when the section or key is missing.
-  std::optional<std::string> Read(std::string_view section, std::string_view key) const {
+  std::optional<std::string_view> Read(std::string_view section, std::string_view key) const {
     const std::string_view k = Trim(CutAtNul(key));
     if (const SectionState* s = Section(Trim(CutAtNul(section)))) {
       // A load reads before anything is written: no hash of the name for an empty map.
@@ -928,6 +985,16 @@ struct ProfileDocument::Impl {
       }
       if (const auto found = FindKey(*s, k, Lookup::Keys)) return Clip(Unquote(found->value));
     }
+    return std::nullopt;
+  }
+
+  std::optional<std::string_view> Read(ProfileNames::Key key) const {
+    const auto [sectionId, keyId] = Ids(key);
+    const SectionState* s = ExpectedSection(sectionId);
+    if (s == nullptr) return std::nullopt;
+    // What this document wrote is kept by name.
+    if (!s->written.empty()) return Read(expectedSections->NameAt(key.section), expectedKeys->NameAt(key.key));
+    if (const auto found = KeptKey(*s, keyId, Lookup::Keys)) return Clip(Unquote(found->value));
     return std::nullopt;
   }
 
@@ -962,9 +1029,27 @@ struct ProfileDocument::Impl {
       current = v;
       return true;
     }
+    return WriteOriginal(*s, k, v, FindKey(*s, k, Lookup::KeysAndNameOnly));
+  }
+
+  bool Write(ProfileNames::Key key, std::string_view value) {
+    const auto [sectionId, keyId] = Ids(key);
+    SectionState* s = ExpectedSection(sectionId);
+    if (s == nullptr || !s->written.empty()) {
+      return Write(expectedSections->NameAt(key.section), expectedKeys->NameAt(key.key), value);
+    }
+    return WriteOriginal(*s, expectedKeys->NameAt(key.key), TrimLeft(CutAtNul(value)),
+                         KeptKey(*s, keyId, Lookup::KeysAndNameOnly));
+  }
+
+  // A write of a key that this document has not written yet, found (or not)
+  // among the section's original lines.
+  bool WriteOriginal(SectionState& section, std::string_view k, std::string_view v,
+                     const std::optional<FoundKey>& found) {
+    SectionState* const s = &section;
     // A line without "=" before the key's line becomes the key's line: a
     // reader that takes it for the key finds it first, and then finds the value.
-    if (const auto found = FindKey(*s, k, Lookup::KeysAndNameOnly)) {
+    if (found) {
       const std::size_t rawStart = RawOffset(found->nameEnd);
       const std::size_t rawEnd = RawOffset(found->lineEnd);
       if (!found->nameOnly) {
@@ -1056,14 +1141,24 @@ void ProfileDocument::Expect(std::span<const std::string_view> sections, std::sp
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
                                         std::string_view defaultValue) const {
-  std::optional<std::string> value = impl_->Read(section, key);
-  return value ? std::move(*value) : DefaultText(defaultValue);
+  const std::optional<std::string_view> value = impl_->Read(section, key);
+  return value ? std::string(*value) : DefaultText(defaultValue);
 }
 
 std::string ProfileDocument::ReadString(std::string_view section, std::string_view key,
                                         const std::function<std::string()>& makeDefault) const {
-  std::optional<std::string> value = impl_->Read(section, key);
-  return value ? std::move(*value) : DefaultText(makeDefault());
+  const std::optional<std::string_view> value = impl_->Read(section, key);
+  return value ? std::string(*value) : DefaultText(makeDefault());
+}
+
+std::optional<std::string_view> ProfileDocument::Value(std::string_view section, std::string_view key) const {
+  return impl_->Read(section, key);
+}
+
+std::optional<std::string_view> ProfileDocument::Value(ProfileNames::Key key) const { return impl_->Read(key); }
+
+bool ProfileDocument::WriteString(ProfileNames::Key key, std::string_view value) {
+  return impl_->Write(key, value);
 }
 
 bool ProfileDocument::WriteString(std::string_view section, std::string_view key,

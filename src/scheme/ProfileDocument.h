@@ -18,8 +18,10 @@
 // copy of the file.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,6 +33,12 @@ namespace scheme {
 class ProfileNames {
  public:
   ProfileNames(std::span<const std::string_view> sections, std::span<const std::string_view> keys);
+
+  // A key by the places of its section and its name in the two lists.
+  struct Key {
+    std::size_t section = 0;
+    std::size_t key = 0;
+  };
 
  private:
   friend class ProfileDocument;
@@ -71,6 +79,16 @@ class ProfileDocument {
   // The same with a default that is made only when it is needed.
   [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,
                                        const std::function<std::string()>& makeDefault) const;
+
+  // The key's value as ReadString gives it, or nothing when the section or
+  // key is missing; a view into the document that lasts until its next write.
+  [[nodiscard]] std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+  // Value and WriteString of a key of the names this document was told, by
+  // their places (std::logic_error when it was told none, std::out_of_range
+  // past the lists): the same answers without reading the names again.
+  [[nodiscard]] std::optional<std::string_view> Value(ProfileNames::Key key) const;
+  bool WriteString(ProfileNames::Key key, std::string_view value);
 
   // Stores the key's value, creating the section or key where needed. Returns
   // true when the file's bytes changed, false when the key already had it.

@@ -9,23 +9,6 @@ namespace scheme::profile {
 
 using namespace detail;
 
-std::string_view TrimLeft(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size() && IsBlank(s[i])) ++i;
-  return s.substr(i);
-}
-
-std::string_view Trim(std::string_view s) {
-  s = TrimLeft(s);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string_view CutAtNul(std::string_view s) {
-  const auto nul = s.find('\0');
-  return nul == std::string_view::npos ? s : s.substr(0, nul);
-}
-
 std::uint64_t detail::HashStart() {
   static const std::uint64_t start = [] {
     std::random_device device;
@@ -53,19 +36,10 @@ std::uint64_t HashFolded(std::string_view s) {
   return Mix(h);
 }
 
-std::string_view Unquote(std::string_view s) {
-  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
-    return s.substr(1, s.size() - 2);
-  }
-  return s;
-}
-
-std::string Clip(std::string_view s) { return std::string(s.substr(0, std::min(s.size(), kMaxText))); }
-
 std::string DefaultText(std::string_view d) {
   d = CutAtNul(d);
   while (d.size() > 1 && d.back() == ' ') d.remove_suffix(1);
-  return Clip(Unquote(d));
+  return std::string(Clip(Unquote(d)));
 }
 
 namespace {

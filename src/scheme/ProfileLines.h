@@ -40,11 +40,30 @@ inline bool IsBlank(char c) {
   }
 }
 
-[[nodiscard]] std::string_view TrimLeft(std::string_view s);
-[[nodiscard]] std::string_view Trim(std::string_view s);
+[[nodiscard]] inline std::string_view TrimLeft(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  return s;
+}
 
-// Names and values are C strings to the profile functions.
-[[nodiscard]] std::string_view CutAtNul(std::string_view s);
+[[nodiscard]] inline std::string_view Trim(std::string_view s) {
+  s = TrimLeft(s);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+// Names and values are C strings to the profile functions. Inline, for the
+// names and values that every read and write is given.
+[[nodiscard]] inline std::string_view CutAtNul(std::string_view s) {
+  if (s.size() >= 16) {
+    const void* const nul = std::memchr(s.data(), '\0', s.size());
+    if (nul == nullptr) return s;
+    return {s.data(), static_cast<std::size_t>(static_cast<const char*>(nul) - s.data())};
+  }
+  for (std::size_t at = 0; at < s.size(); ++at) {
+    if (s[at] == '\0') return {s.data(), at};
+  }
+  return s;
+}
 
 // Only ASCII letters have case here; bytes 0x80-0xFF compare as they are.
 inline char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -77,10 +96,15 @@ using ByName = std::unordered_map<std::string, T, FoldedHash, FoldedEqual>;
 // ---- Values ----
 
 // One pair of matching quotes around the text goes.
-[[nodiscard]] std::string_view Unquote(std::string_view s);
+[[nodiscard]] inline std::string_view Unquote(std::string_view s) {
+  if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front()) {
+    return {s.data() + 1, s.size() - 2};
+  }
+  return s;
+}
 
 // At most what the caller's buffer holds.
-[[nodiscard]] std::string Clip(std::string_view s);
+[[nodiscard]] inline std::string_view Clip(std::string_view s) { return {s.data(), std::min(s.size(), kMaxText)}; }
 
 // What a read returns for a missing key: the default less its trailing
 // spaces (never its first character) and one pair of quotes.
@@ -206,6 +230,7 @@ constexpr std::uint64_t HashShortFolded(std::uint64_t start, std::uint64_t folde
 }
 
 }  // namespace detail
+
 
 // A line of a section's body as its key index needs it: what ScanLine makes
 // of it, without the value, in a form the compiler can keep inline for the
@@ -366,7 +391,10 @@ inline BlockBits BitsOfBlock(const char* p, std::size_t n) {
     bits.breaks = BreakMask(p);
     bits.text = ~bits.breaks;
   } else {
-    for (std::size_t i = 0; i < n; ++i) bits.breaks |= std::uint64_t{IsBreak(p[i])} << i;
+    // The last bytes, in a block of NULs, which are no breaks.
+    char block[64] = {};
+    std::memcpy(block, p, n);
+    bits.breaks = BreakMask(block);
     bits.text = ~bits.breaks & ((std::uint64_t{1} << n) - 1);
   }
   return bits;
@@ -485,12 +513,32 @@ inline bool NameOfLine(std::string_view text, std::size_t begin, std::size_t end
   return true;
 }
 
-// The value of a key line whose name, as NameOfLine reads it, ends at
-// nameEnd and whose break is at end: after its first "=", up to a NUL,
-// trimmed.
-inline std::string_view ValueOfKeyLine(std::string_view text, std::size_t nameEnd, std::size_t end) {
-  const std::string_view rest = text.substr(nameEnd, end - nameEnd);
-  return Trim(CutAtNul(rest.substr(rest.find('=') + 1)));
+// The value of a key line whose first "=" is at `equals` and whose break is
+// at end: up to a NUL, trimmed.
+inline std::string_view ValueOfKeyLine(std::string_view text, std::size_t equals, std::size_t end) {
+  using namespace detail;
+  const char* const p = text.data();
+  const std::size_t begin = equals + 1;
+  std::size_t cut = begin;
+  if (end - begin >= 32) {
+    // A long value (a hint): memchr.
+    const void* const nul = std::memchr(p + begin, '\0', end - begin);
+    cut = nul == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(nul) - p);
+  } else {
+    // A word at a time while the text lasts (bytes past the break are loaded but never taken).
+    for (; cut < end && cut + 8 <= text.size(); cut += 8) {
+      if (const std::uint64_t nul = BytesOf(LoadWord(p + cut), '\0'); nul != 0) {
+        cut += static_cast<std::size_t>(std::countr_zero(nul)) / 8;
+        break;
+      }
+    }
+    if (cut >= end) {
+      cut = end;
+    } else {
+      while (cut < end && p[cut] != '\0') ++cut;
+    }
+  }
+  return Trim({p + begin, cut - begin});
 }
 
 // Where the line that ends at `end` (its break, or the end of the text)

@@ -19,6 +19,10 @@ constexpr std::string_view kColors = "Colors";
 constexpr std::string_view kHintData = "HintData";
 constexpr std::array<std::string_view, 2> kSections = {kColors, kHintData};
 
+// An element's two keys by their places in the names told to the document.
+ProfileNames::Key ColorKey(std::size_t element) { return {0, element}; }
+ProfileNames::Key HintKey(std::size_t element) { return {1, element}; }
+
 ProfileNames NamesOf(const ElementList& elements) {
   std::array<std::string_view, kElementCount> names;
   for (std::size_t i = 0; i < kElementCount; ++i) names[i] = elements[i].name;
@@ -51,9 +55,11 @@ void SaveScheme(const std::string& path, const ElementList& elements) {
     ProfileDocument document = ProfileDocument::Over(current);
     ExpectScheme(document, elements);
     bool changed = false;
-    for (const TreeElement& element : elements) {
-      changed = document.WriteString(kColors, element.name, DecimalForm(element.color)) || changed;
-      changed = document.WriteString(kHintData, element.name, FileForm(element.hint)) || changed;
+    std::string hint;
+    for (std::size_t i = 0; i < kElementCount; ++i) {
+      changed = document.WriteString(ColorKey(i), DecimalForm(elements[i].color)) || changed;
+      FileForm(elements[i].hint, hint);
+      changed = document.WriteString(HintKey(i), hint) || changed;
     }
     if (!changed) return std::nullopt;
     return document.Bytes();
@@ -66,12 +72,18 @@ void LoadScheme(const std::string& path, ElementList& elements, MissingFile miss
   if (!bytes && missing == MissingFile::kIsAnError) throw ReadError(path, "no such file");
   ProfileDocument file = ProfileDocument::Over(bytes ? bytes->View() : std::string_view());
   ExpectScheme(file, elements);
-  for (TreeElement& element : elements) {
-    const ColorValue color = ParseInt(file.ReadString(kColors, element.name, "0"));
-    std::string hint =
-        DecodeHint(file.ReadString(kHintData, element.name, [&element] { return FileForm(element.hint); }));
+  for (std::size_t i = 0; i < kElementCount; ++i) {
+    TreeElement& element = elements[i];
+    // Read without a copy; a missing key reads as its default, as ReadString gives it.
+    const std::optional<std::string_view> colorText = file.Value(ColorKey(i));
+    const ColorValue color = ParseInt(colorText ? *colorText : "0");
+    const std::optional<std::string_view> hintText = file.Value(HintKey(i));
     element.color = color;
-    element.hint = std::move(hint);
+    if (hintText) {
+      DecodeHint(*hintText, element.hint);  // into the room the old hint had
+    } else {
+      element.hint = DecodeHint(file.ReadString(kHintData, element.name, FileForm(element.hint)));
+    }
   }
 }
 

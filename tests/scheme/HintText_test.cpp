@@ -119,6 +119,13 @@ TEST_P(DecodeHint, TurnsEachCaretIntoCr) {
   EXPECT_EQ(scheme::DecodeHint(GetParam().text), GetParam().expected);
 }
 
+// A load decodes each hint into the room of the hint it replaces.
+TEST_P(DecodeHint, IsTheSameIntoABufferUsedBefore) {
+  std::string out = "an earlier hint^with carets^^and much longer than any row of the table";
+  scheme::DecodeHint(GetParam().text, out);
+  EXPECT_EQ(out, GetParam().expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, DecodeHint,
     testing::Values(TransformRow{"Empty", "", ""},
@@ -162,6 +169,13 @@ class FileForm : public testing::TestWithParam<TransformRow> {};
 
 TEST_P(FileForm, IsEncodedShortPartBarLongPart) {
   EXPECT_EQ(scheme::FileForm(GetParam().text), GetParam().expected);
+}
+
+// A save forms every hint into one buffer in turn.
+TEST_P(FileForm, IsTheSameIntoABufferUsedBefore) {
+  std::string out = "an earlier and longer hint|with\rits own lines, much longer than any row here";
+  scheme::FileForm(GetParam().text, out);
+  EXPECT_EQ(out, GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

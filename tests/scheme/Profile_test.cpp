@@ -200,6 +200,20 @@ TEST_P(ReadRule, GivesTheSameWhateverNamesAreExpected) {
   }
 }
 
+// A key asked for by its places in the names told gives what its names give,
+// with the names told among others.
+TEST_P(ReadRule, GivesTheSameByPlace) {
+  const ReadCase& c = GetParam();
+  const ProfileDocument plain(c.file);
+  const std::optional<std::string_view> byName = plain.Value(c.section, c.key);
+  if (byName) EXPECT_EQ(*byName, c.expected);
+  ProfileDocument document(c.file);
+  document.Expect(ProfileNames(std::vector<std::string_view>{"Unasked", c.section},
+                               std::vector<std::string_view>{"unasked", c.key, "Unasked"}));
+  EXPECT_EQ(document.Value(ProfileNames::Key{1, 1}), byName);
+  EXPECT_EQ(document.Value(ProfileNames::Key{0, 0}), std::nullopt);
+}
+
 INSTANTIATE_TEST_SUITE_P(Profile, ReadRule, testing::ValuesIn(kReads),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -448,6 +462,32 @@ TEST_P(WriteRule, LeavesTheSameBytesWhateverNamesAreExpected) {
   }
 }
 
+// Each write by the places of its names, told last write first, so that a
+// name written twice in two spellings is told in the later one first: the
+// same bytes, and reads by place after them agree with reads by name.
+TEST_P(WriteRule, LeavesTheSameBytesByPlace) {
+  const WriteCase& c = GetParam();
+  std::vector<std::string_view> sections;
+  std::vector<std::string_view> keys;
+  for (auto w = c.writes.rbegin(); w != c.writes.rend(); ++w) {
+    sections.push_back(w->section);
+    keys.push_back(w->key);
+  }
+  const std::size_t last = c.writes.size() - 1;
+  ProfileDocument document(c.file);
+  document.Expect(ProfileNames(sections, keys));
+  for (std::size_t i = 0; i < c.writes.size(); ++i) {
+    const Write& w = c.writes[i];
+    EXPECT_EQ(document.WriteString(ProfileNames::Key{last - i, last - i}, w.value), w.changes)
+        << w.section << "/" << w.key;
+  }
+  EXPECT_EQ(document.Bytes(), c.expected);
+  for (std::size_t i = 0; i < c.writes.size(); ++i) {
+    EXPECT_EQ(document.Value(ProfileNames::Key{last - i, last - i}),
+              document.Value(c.writes[i].section, c.writes[i].key));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Profile, WriteRule, testing::ValuesIn(kWrites),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -618,6 +658,17 @@ TEST_P(LargeSectionOfShortLines, ReadsAndWritesAsEveryLineWereRead) {
 
 INSTANTIATE_TEST_SUITE_P(Profile, LargeSectionOfShortLines, testing::ValuesIn(kShortLines),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProfileDocument, KeysByPlaceNeedTheirNamesTold) {
+  ProfileDocument untold(kBusyFile);
+  EXPECT_THROW((void)untold.Value(ProfileNames::Key{0, 0}), std::logic_error);
+  EXPECT_THROW(untold.WriteString(ProfileNames::Key{0, 0}, "v"), std::logic_error);
+  ProfileDocument told(kBusyFile);
+  told.Expect(ProfileNames(std::vector<std::string_view>{"S"}, std::vector<std::string_view>{"k"}));
+  EXPECT_THROW((void)told.Value(ProfileNames::Key{1, 0}), std::out_of_range);
+  EXPECT_THROW(told.WriteString(ProfileNames::Key{0, 1}, "v"), std::out_of_range);
+  EXPECT_EQ(told.Bytes(), kBusyFile);
+}
 
 TEST(ProfileDocument, NamesAreExpectedOnlyBeforeTheFirstReadOrWrite) {
   const std::vector<std::string_view> names = {"S"};
