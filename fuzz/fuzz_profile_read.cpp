@@ -96,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK_TEXT(expecting.ReadString(section, key, "none"), document.ReadString(section, key, "none"));
     }
   }
+  // And asked by the places of those names, the same.
+  for (std::size_t s = 0; s < someSections.size(); ++s) {
+    for (std::size_t k = 0; k < someKeys.size(); ++k) {
+      FUZZ_CHECK(expecting.Value(scheme::ProfileNames::Key{s, k}) == document.Value(someSections[s], someKeys[k]));
+    }
+  }
 
   FUZZ_CHECK(document.Bytes() == bytes);
   return 0;

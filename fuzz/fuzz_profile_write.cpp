@@ -289,6 +289,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     expecting.Expect(sections, keys);
   }
+  // And on one told of every written name, last write first, each write and
+  // read by its places.
+  scheme::ProfileDocument byPlace(original);
+  {
+    std::vector<std::string_view> sections;
+    std::vector<std::string_view> keys;
+    for (auto w = writes.rbegin(); w != writes.rend(); ++w) {
+      sections.push_back(w->section);
+      keys.push_back(w->key);
+    }
+    byPlace.Expect(scheme::ProfileNames(sections, keys));
+  }
+  std::size_t place = writes.size();
   const bool checkLines = !HasByteOrderMark(original);
   const std::vector<std::string_view> originalLines = Lines(original);
   std::map<ModelKey, Expected> model;
@@ -301,6 +314,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(changed == (after != before));
     FUZZ_CHECK(expecting.WriteString(w.section, w.key, w.value.text) == changed);
     FUZZ_CHECK(expecting.Bytes() == after);
+    const scheme::ProfileNames::Key key{--place, place};
+    FUZZ_CHECK(byPlace.WriteString(key, w.value.text) == changed);
+    FUZZ_CHECK(byPlace.Bytes() == after);
+    FUZZ_CHECK(byPlace.Value(key) == document.Value(w.section, w.key));
 
     std::string read = document.ReadString(w.section, w.key, kMissing);
     FUZZ_CHECK(read.size() <= kMaxRead);

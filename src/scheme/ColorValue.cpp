@@ -1,5 +1,6 @@
 #include "scheme/ColorValue.h"
 
+#include <charconv>
 #include <optional>
 
 #include "scheme/Errors.h"
@@ -125,6 +126,11 @@ std::optional<ColorValue> ParseHexForm(std::string_view text) noexcept {
 }
 
 std::string DecimalForm(ColorValue v) { return std::to_string(v); }
+
+std::string_view DecimalForm(ColorValue v, DecimalRoom& room) {
+  const auto end = std::to_chars(room.data(), room.data() + room.size(), v).ptr;
+  return {room.data(), static_cast<std::size_t>(end - room.data())};
+}
 
 std::int32_t ParseInt(std::string_view text) {
   if (const auto value = TryParse(text)) return *value;

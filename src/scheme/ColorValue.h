@@ -4,6 +4,7 @@
 // including negative ones and values above 0xFFFFFF that a scheme file may hold.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -51,6 +52,9 @@ struct Bgr {
 
 // The plain signed decimal written to a scheme file.
 [[nodiscard]] std::string DecimalForm(ColorValue v);
+// The same in the caller's room, for a save that forms 32 of them.
+using DecimalRoom = std::array<char, 11>;  // "-2147483648"
+[[nodiscard]] std::string_view DecimalForm(ColorValue v, DecimalRoom& room);
 
 // Reads "  -12", "+7", "$ff", "007"; throws ConversionError
 // "'<text>' is not a valid integer value" for anything else.

@@ -296,15 +296,17 @@ class ExpectedNames {
   void Set(std::span<const std::string_view> names) {
     active_ = true;
     names_.reserve(names.size());
-    places_.reserve(names.size());
+    placeIds_.reserve(names.size());
+    placeNames_.reserve(names.size());
     slots_.assign(std::bit_ceil(std::max<std::size_t>(16, 4 * names.size())), 0);
     for (std::string_view name : names) {
       name = Trim(CutAtNul(name));
+      placeNames_.emplace_back(name);
       if (const std::size_t known = Find(name); known != kNone) {
-        places_.push_back({known, std::string(name)});
+        placeIds_.push_back(static_cast<std::uint32_t>(known));
         continue;
       }
-      places_.push_back({names_.size(), std::string(name)});
+      placeIds_.push_back(static_cast<std::uint32_t>(names_.size()));
       lengths_ |= LengthBit(name.size());
       // An empty name is that of a line that starts with "=".
       startLengths_[static_cast<unsigned char>(name.empty() ? '=' : FoldCase(name[0]))] |= LengthBit(name.size());
@@ -319,8 +321,8 @@ class ExpectedNames {
   // The number of the name given at that place in the list, and the name as
   // given there (less blanks and what follows a NUL); std::out_of_range past
   // the list's end.
-  [[nodiscard]] std::size_t At(std::size_t place) const { return places_.at(place).id; }
-  [[nodiscard]] std::string_view NameAt(std::size_t place) const { return places_.at(place).name; }
+  [[nodiscard]] std::size_t At(std::size_t place) const { return placeIds_.at(place); }
+  [[nodiscard]] std::string_view NameAt(std::size_t place) const { return placeNames_.at(place); }
   // The first name given of that number.
   [[nodiscard]] std::string_view Name(std::size_t id) const { return names_[id].name; }
   // The size of the shortest name; 64 when there is none.
@@ -342,7 +344,8 @@ class ExpectedNames {
   }
   [[nodiscard]] std::size_t Find(std::string_view name) const { return Find(name, name.data() + name.size()); }
   // The same for a name of at most 8 bytes given as a word, zero above them.
-  [[nodiscard]] std::size_t FindShort(std::uint64_t word, std::size_t size, std::string_view name) const {
+  [[nodiscard]] __attribute__((always_inline)) std::size_t FindShort(std::uint64_t word, std::size_t size,
+                                                                     std::string_view name) const {
     if ((lengths_ & LengthBit(size)) == 0) return kNone;
     return Find(FoldedWords{detail::FoldWord(word), 0, size}, name);
   }
@@ -360,7 +363,7 @@ class ExpectedNames {
     FoldedWords words;
   };
 
-  [[nodiscard]] std::size_t Find(const FoldedWords& words, std::string_view name) const {
+  [[nodiscard]] __attribute__((always_inline)) std::size_t Find(const FoldedWords& words, std::string_view name) const {
     for (std::size_t slot = Slot(words); slots_[slot] != 0; slot = (slot + 1) & (slots_.size() - 1)) {
       const KnownName& known = names_[slots_[slot] - 1];
       // The two words hold every byte of a name of up to 16.
@@ -394,11 +397,9 @@ class ExpectedNames {
   std::uint64_t lengths_ = 0;  // bit n: a name of n bytes (63: of 63 or more)
   std::array<std::uint64_t, 256> startLengths_{};  // the same for the names that start with that folded byte
   std::vector<KnownName> names_;
-  struct Place {
-    std::size_t id;
-    std::string name;
-  };
-  std::vector<Place> places_;         // each name given, in the order given
+  // Each name given, in the order given: its number and its spelling.
+  std::vector<std::uint32_t> placeIds_;
+  std::vector<std::string> placeNames_;
   std::vector<std::uint32_t> slots_;  // a name's number + 1, or 0
 };
 

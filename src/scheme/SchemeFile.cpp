@@ -55,9 +55,10 @@ void SaveScheme(const std::string& path, const ElementList& elements) {
     ProfileDocument document = ProfileDocument::Over(current);
     ExpectScheme(document, elements);
     bool changed = false;
+    DecimalRoom color;
     std::string hint;
     for (std::size_t i = 0; i < kElementCount; ++i) {
-      changed = document.WriteString(ColorKey(i), DecimalForm(elements[i].color)) || changed;
+      changed = document.WriteString(ColorKey(i), DecimalForm(elements[i].color, color)) || changed;
       FileForm(elements[i].hint, hint);
       changed = document.WriteString(HintKey(i), hint) || changed;
     }

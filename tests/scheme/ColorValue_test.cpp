@@ -292,6 +292,12 @@ TEST_P(DecimalForm, IsPlainSignedDecimal) {
   EXPECT_EQ(scheme::DecimalForm(GetParam().value), GetParam().text);
 }
 
+TEST_P(DecimalForm, IsTheSameInTheCallersRoom) {
+  scheme::DecimalRoom room;
+  room.fill('9');
+  EXPECT_EQ(scheme::DecimalForm(GetParam().value, room), GetParam().text);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Values, DecimalForm,
     testing::Values(TextRow{"White", kWhite, "16777215"}, TextRow{"Black", 0, "0"},
