@@ -428,6 +428,7 @@ struct FirstLines {
     keySeen = line.isKey;
   }
 };
+
 }  // namespace
 
 struct ProfileNames::Impl {
@@ -1045,9 +1046,7 @@ struct ProfileDocument::Impl {
 
   // A write of a key that this document has not written yet, found (or not)
   // among the section's original lines.
-  bool WriteOriginal(SectionState& section, std::string_view k, std::string_view v,
-                     const std::optional<FoundKey>& found) {
-    SectionState* const s = &section;
+  bool WriteOriginal(SectionState& s, std::string_view k, std::string_view v, const std::optional<FoundKey>& found) {
     // A line without "=" before the key's line becomes the key's line: a
     // reader that takes it for the key finds it first, and then finds the value.
     if (found) {
@@ -1063,10 +1062,10 @@ struct ProfileDocument::Impl {
       }
       // Indentation and the name's spelling stay; "=value" replaces the rest of the line.
       rewrites[rawStart] = Rewrite{rawEnd, std::string(v)};
-      s->written.emplace(std::string(k), Written{kNone, rawStart});
+      s.written.emplace(std::string(k), Written{kNone, rawStart});
       return true;
     }
-    AddLine(*s, k, std::string(v));
+    AddLine(s, k, std::string(v));
     return true;
   }
 
