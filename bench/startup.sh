@@ -11,7 +11,14 @@
 # warm-up (page cache, font cache) and is not counted.
 #
 # Prints median, min and max of the paint time, the median map time, the
-# median peak and idle resident memory, and each figure against the Qt floor.
+# median peak and idle resident memory, and each figure against the Qt floor:
+# the ratio of the medians and the paired one (the median, over the rounds, of
+# the program's paint time over the floor's in the same round).
+#
+#   BEFORE=other/velorin sh bench/startup.sh [runs]
+#
+# adds a second build of velorin (say, of the tree before a change) to the
+# rounds, as "before".
 set -eu
 cd "$(dirname "$0")/.."
 runs=${1:-15}
@@ -23,7 +30,7 @@ if [ -z "${VELORIN_STARTUP_INNER:-}" ]; then
     cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
   cmake --build "$BUILD" --target velorin qt_floor xlib_floor startup_watch >/dev/null
   command -v xvfb-run >/dev/null || { echo "startup.sh: xvfb-run is missing (package xvfb)" >&2; exit 1; }
-  VELORIN_STARTUP_INNER=1 BUILD="$BUILD" exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$runs"
+  VELORIN_STARTUP_INNER=1 BUILD="$BUILD" BEFORE="${BEFORE:-}" exec xvfb-run -a -s "-screen 0 1280x1024x24" sh "$0" "$runs"
 fi
 
 export QT_QPA_PLATFORM=xcb
@@ -33,9 +40,10 @@ results=$(mktemp)
 errors=$(mktemp)
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$results" "$errors"' EXIT
 
-watch() {  # name, program...
-  name=$1
-  shift
+watch() {  # round, name, program...
+  n=$1
+  name=$2
+  shift 2
   # About one run in a few hundred has failed to report on a loaded machine,
   # cause not yet found; it is tried once more rather than spoiling the series.
   line=$("$BUILD/bench/startup_watch" -- "$@" 2>"$errors") ||
@@ -44,20 +52,21 @@ watch() {  # name, program...
       cat "$errors" >&2
       exit 1
     }
-  echo "$name $line" >>"$results"
+  echo "$name $n $line" >>"$results"
 }
 
+programs="velorin${BEFORE:+ before} qt_floor xlib_floor"
+count=$(echo "$programs" | wc -w)
+
 round() {  # the round number decides which program goes first
-  case $(($1 % 3)) in
-    0) order="velorin qt_floor xlib_floor" ;;
-    1) order="qt_floor xlib_floor velorin" ;;
-    *) order="xlib_floor velorin qt_floor" ;;
-  esac
+  skip=$(($1 % count))
+  order=$(echo "$programs $programs" | cut -d' ' -f$((skip + 1))-$((skip + count)))
   for name in $order; do
     case $name in
-      velorin) watch velorin "$BUILD/src/velorin" ;;
-      qt_floor) watch qt_floor "$BUILD/bench/qt_floor" --stay ;;
-      xlib_floor) watch xlib_floor "$BUILD/bench/xlib_floor" --stay ;;
+      velorin) watch "$1" velorin "$BUILD/src/velorin" ;;
+      before) watch "$1" before "$BEFORE" ;;
+      qt_floor) watch "$1" qt_floor "$BUILD/bench/qt_floor" --stay ;;
+      xlib_floor) watch "$1" xlib_floor "$BUILD/bench/xlib_floor" --stay ;;
     esac
   done
 }
@@ -71,7 +80,7 @@ while [ "$i" -le "$runs" ]; do
 done
 
 echo "$runs runs each under Xvfb, platform xcb; times from exec, ms; memory in MB"
-awk '
+awk -v programs="$programs" '
   function field(s, key,   n, parts, i, kv) {
     n = split(s, parts, " ")
     for (i = 1; i <= n; i++) { split(parts[i], kv, "="); if (kv[1] == key) return kv[2] }
@@ -85,28 +94,29 @@ awk '
     return n % 2 ? sorted[(n + 1) / 2] : (sorted[n / 2] + sorted[n / 2 + 1]) / 2
   }
   {
-    name = $1; k = ++count[name]
+    name = $1; k = $2; count[name]++  # every round runs every program, in rounds 1..n
     paint[name, k] = field($0, "paint_ms"); map[name, k] = field($0, "map_ms")
     hwm[name, k] = field($0, "hwm_kb") / 1024; rss[name, k] = field($0, "rss_kb") / 1024
   }
   END {
-    split("velorin qt_floor xlib_floor", names, " ")
-    for (p = 1; p <= 3; p++) {
+    total = split(programs, names, " ")
+    for (p = 1; p <= total; p++) {
       name = names[p]; n = count[name]
       lo = hi = paint[name, 1]
       for (k = 1; k <= n; k++) {
         P[k] = paint[name, k]; M[k] = map[name, k]; H[k] = hwm[name, k]; R[k] = rss[name, k]
+        Q[k] = paint[name, k] / paint["qt_floor", k]
         if (P[k] < lo) lo = P[k]; if (P[k] > hi) hi = P[k]
       }
-      med[name] = median(P, n); mmap[name] = median(M, n)
+      med[name] = median(P, n); mmap[name] = median(M, n); paired[name] = median(Q, n)
       mhwm[name] = median(H, n); mrss[name] = median(R, n); mn[name] = lo; mx[name] = hi
     }
-    printf "%-10s %8s %8s %8s %8s %8s %8s %8s %9s\n", "program", "paint", "min", "max", "map",
-           "peakMB", "idleMB", "x floor", "MB-floor"
-    for (p = 1; p <= 3; p++) {
+    printf "%-10s %8s %8s %8s %8s %8s %8s %8s %8s %9s\n", "program", "paint", "min", "max", "map",
+           "peakMB", "idleMB", "x floor", "paired", "MB-floor"
+    for (p = 1; p <= total; p++) {
       name = names[p]
-      printf "%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.2f %+9.1f\n", name, med[name],
+      printf "%-10s %8.1f %8.1f %8.1f %8.1f %8.1f %8.1f %8.3f %8.3f %+9.1f\n", name, med[name],
              mn[name], mx[name], mmap[name], mhwm[name], mrss[name],
-             med[name] / med["qt_floor"], mhwm[name] - mhwm["qt_floor"]
+             med[name] / med["qt_floor"], paired[name], mhwm[name] - mhwm["qt_floor"]
     }
   }' "$results"

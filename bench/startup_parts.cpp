@@ -20,6 +20,7 @@
 #include "WindowIcon.h"
 #include "Unit2.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FontconfigStart.h"
 #include "widgets/RasterThreads.h"
 #include "widgets/WindowFont.h"
 
@@ -85,7 +86,10 @@ int main(int argc, char* argv[]) {
   if (exec != nullptr) steps.Done("exec until main");
 
   if (AnswersWithText(argc, argv)) return 0;
+  // Meanwhile fontconfig reads its configuration.
+  auto fontconfig = std::make_optional<widgets::FontconfigStart>();
   QApplication app(argc, argv);
+  fontconfig.reset();
   widgets::KeepRasterThreadsFew();
   steps.Done("QApplication");
   const CommandLine command = ParseCommandLine(QCoreApplication::arguments());

@@ -14,6 +14,7 @@
 #include "Unit2.h"
 #include "WindowIcon.h"
 #include "widgets/Dialogs.h"
+#include "widgets/FontconfigStart.h"
 #include "widgets/RasterThreads.h"
 #include "widgets/WindowFont.h"
 
@@ -45,7 +46,10 @@ int main(int argc, char* argv[]) {
     return std::max(Answer(ParseCommandLine(WithoutToolkitOptions(QCoreApplication::arguments()))),
                     0);
   }
+  // Meanwhile fontconfig reads its configuration.
+  auto fontconfig = std::make_optional<widgets::FontconfigStart>();
   QApplication app(argc, argv);
+  fontconfig.reset();
   NameTheApplication();
   widgets::KeepRasterThreadsFew();
   QApplication::setDesktopFileName(QStringLiteral("velorin"));

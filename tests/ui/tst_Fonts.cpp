@@ -1,6 +1,8 @@
 // The windows' font where "MS Sans Serif" is missing: the stand-in chosen for
 // its widths is the one used, each help line that fits the memo's width is one
-// row, and an eight-digit hex code fits inside its 57-pixel box.
+// row, and an eight-digit hex code fits inside its 57-pixel box. The
+// application starts as the program's does, with fontconfig's configuration
+// read on its own thread while the application object is made.
 #include <QAbstractTextDocumentLayout>
 #include <QFontInfo>
 #include <QPlainTextEdit>
@@ -9,8 +11,11 @@
 #include <QStyleOptionFrame>
 #include <QTextBlock>
 
+#include <optional>
+
 #include "Unit2.h"
 #include "WindowFixture.h"
+#include "widgets/FontconfigStart.h"
 #include "widgets/WindowFont.h"
 
 namespace {
@@ -27,6 +32,11 @@ int TextWidth(const QLineEdit* box) {
   return contents.width() - margins.left() - margins.right() - 2 * 2;
 }
 
+std::optional<widgets::FontconfigStart>& FontconfigAtStart() {
+  static std::optional<widgets::FontconfigStart> start;
+  return start;
+}
+
 QString WithoutTrailingBlanks(QString line) {
   while (line.endsWith(QLatin1Char(' '))) line.chop(1);
   return line;
@@ -37,7 +47,12 @@ QString WithoutTrailingBlanks(QString line) {
 class FontsTest : public QObject {
   Q_OBJECT
 
+ public:
+  // Before the application object, as the program starts it.
+  static void initMain() { FontconfigAtStart().emplace(); }
+
  private slots:
+  void initTestCase() { FontconfigAtStart().reset(); }
   void chosenFontIsUsed_data();
   void chosenFontIsUsed();
   void helpLinesAreOneRowEach();
