@@ -40,6 +40,9 @@ const std::vector<TextCase> kTexts = {
     {"HighBytes", "\x80\x81\xBD\xFF=\x8D\x8A\x80\xFE\xFF\xFF\xFF\xFF\xFF\r\n\xC0\xE0\xDE=\xFE"},
     {"BlanksOnly", " \t\v\f\x1A \r\n\t\t\t\t\t\t\t\t\t\t\n"},
     {"LongLine", std::string(300, 'k') + "=" + std::string(300, 'v') + "\r\nnext=1"},
+    // Values long enough to be searched as a whole, with a NUL at each end and inside.
+    {"LongValues", "k= " + std::string(40, 'v') + "\0" + std::string(9, 'w') + "\r\nk=" + std::string(33, 'v') + " \0\r\n" +
+                       "k=\0" + std::string(40, 'v') + "\nk=" + std::string(31, 'v') + "\0"s},
     {"NameOnly", "  just a name with no equals sign at all  \r\nx"},
     // Lines that fit in one word with their break, which are read from that word.
     {"TinyNames", "a\nab \n x\n\x1A\nab\x1A\nabc\r\nabcdefg\nabcdefgh\n[\na]\n\x80\xFF\r\r\n\nz"s},
@@ -77,6 +80,13 @@ void ExpectSameReading(std::string_view text, std::size_t begin) {
     EXPECT_EQ(name.data(), parsed.name.data());
     EXPECT_EQ(name.size(), parsed.name.size());
     EXPECT_EQ(isKey, parsed.kind == LineKind::Key);
+    if (isKey) {
+      // Its value, read from the first "=" after the name.
+      const auto nameEnd = static_cast<std::size_t>(name.data() + name.size() - text.data());
+      const std::string_view value = ValueOfKeyLine(text, text.find('=', nameEnd), line.end);
+      EXPECT_EQ(value.data(), parsed.value.data());
+      EXPECT_EQ(value.size(), parsed.value.size());
+    }
   }
   if (text[begin] != '[') return;
   // The header index's reading of a line that starts with "[".
