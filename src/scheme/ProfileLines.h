@@ -231,7 +231,6 @@ constexpr std::uint64_t HashShortFolded(std::uint64_t start, std::uint64_t folde
 
 }  // namespace detail
 
-
 // A line of a section's body as its key index needs it: what ScanLine makes
 // of it, without the value, in a form the compiler can keep inline for the
 // millions of tiny lines a file can be made of. A line with a NUL, or whose
