@@ -114,6 +114,12 @@ class Screen:
         self.display.sync()
 
     def click(self, x, y):
+        # In from outside the compositor's window (the X screen is a little
+        # larger): weston's X11 back end takes pointer input only once the
+        # pointer has entered its window, and a window mapped under a pointer
+        # that never moves across its edge is often never told so.
+        self.move(WIDTH + 8, HEIGHT + 8)
+        time.sleep(0.1)
         self.move(x, y)
         time.sleep(0.3)
         self.button(True)
