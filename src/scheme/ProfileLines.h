@@ -515,29 +515,7 @@ inline bool NameOfLine(std::string_view text, std::size_t begin, std::size_t end
 // The value of a key line whose first "=" is at `equals` and whose break is
 // at end: up to a NUL, trimmed.
 inline std::string_view ValueOfKeyLine(std::string_view text, std::size_t equals, std::size_t end) {
-  using namespace detail;
-  const char* const p = text.data();
-  const std::size_t begin = equals + 1;
-  std::size_t cut = begin;
-  if (end - begin >= 32) {
-    // A long value (a hint): memchr.
-    const void* const nul = std::memchr(p + begin, '\0', end - begin);
-    cut = nul == nullptr ? end : static_cast<std::size_t>(static_cast<const char*>(nul) - p);
-  } else {
-    // A word at a time while the text lasts (bytes past the break are loaded but never taken).
-    for (; cut < end && cut + 8 <= text.size(); cut += 8) {
-      if (const std::uint64_t nul = BytesOf(LoadWord(p + cut), '\0'); nul != 0) {
-        cut += static_cast<std::size_t>(std::countr_zero(nul)) / 8;
-        break;
-      }
-    }
-    if (cut >= end) {
-      cut = end;
-    } else {
-      while (cut < end && p[cut] != '\0') ++cut;
-    }
-  }
-  return Trim({p + begin, cut - begin});
+  return Trim(CutAtNul({text.data() + equals + 1, end - equals - 1}));
 }
 
 // Where the line that ends at `end` (its break, or the end of the text)
